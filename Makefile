@@ -1,0 +1,36 @@
+# Set-up and everyday commands; see README.md.
+BUILD   ?= build
+RUN     ?= .run
+JOBS    ?= $(shell nproc)
+
+.PHONY: all deps build demo test bench db-start db-stop clean format
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	@scripts/demo.sh
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@scripts/bench.sh $(BUILD)
+
+db-start: deps
+	@scripts/demo.sh --db-only
+
+db-stop:
+	@scripts/pgcluster.sh stop $(RUN)/pg
+
+clean:
+	rm -rf $(BUILD)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,0 +1,47 @@
+#pragma once
+
+// Internal to platform/db: the libpq side of Database and Query.
+
+#include "platform/db/DbError.h"
+
+#include <libpq-fe.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+// Bound values as the server receives them: text, or null.
+struct BoundValues {
+    std::vector<QByteArray> storage;
+    std::vector<const char*> values;
+};
+
+struct Connection {
+    PGconn* conn = nullptr;
+    bool owned = false; // false for an adopted host session
+
+    ~Connection();
+
+    // Throws Error (or ConnectionLost) with the server's message.
+    [[noreturn]] void fail(const PGresult* result, const QString& statement) const;
+
+    // One statement without rows; returns the rows affected.
+    int exec(const QString& sql, const BoundValues& values);
+
+    // One statement whose rows arrive one at a time.
+    void stream(const QString& sql, const BoundValues& values,
+                const std::function<void(const PGresult*)>& onHeader,
+                const std::function<void(const PGresult*)>& onRow);
+};
+
+} // namespace db

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/db/Variant.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Query;
+struct Statement;
+struct Connection;
+
+// An opaque connection handle: a host's open session handed over to the module.
+using Handle = void*;
+
+// The connection every statement of the module runs on. It either adopts a
+// host's open session, which it never closes, or logs in by itself from its
+// parameter list and then runs its after-connect event.
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(QObject* parent = nullptr);
+    ~Database() override;
+
+    QString databaseName() const { return databaseName_; }
+    void setDatabaseName(const QString& name) { databaseName_ = name; }
+
+    // "NAME=value" lines. The login reads SERVER NAME (a service name, a socket
+    // folder or a whole connection string), USER NAME and PASSWORD.
+    const QStringList& params() const { return params_; }
+    void setParams(const QStringList& lines); // only while closed
+    QString paramValue(const QString& name) const;
+    bool hasParam(const QString& name) const;
+
+    bool connected() const;
+    void open();  // own login, then afterConnect
+    void close(); // closes the attached datasets first; never closes an adopted session
+    void adopt(Handle hostSession);
+    void release();
+    Handle handle() const;
+    bool adopted() const { return adopted_; }
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    const std::vector<Query*>& datasets() const { return datasets_; }
+    void closeDatasets();
+
+    // Runs after the module's own login; an exception leaves the connection open
+    // and reaches the statement that caused the login.
+    std::function<void(Database&)> afterConnect;
+
+    // Used by Query.
+    void ensureOpen();
+    Connection& connection();
+    void attach(Query* q);
+    void detach(Query* q);
+
+    // Runs one statement without result rows (utility for setup code).
+    int execute(const QString& sql);
+
+private:
+    QString databaseName_;
+    QStringList params_;
+    std::unique_ptr<Connection> conn_;
+    bool adopted_ = false;
+    std::vector<Query*> datasets_;
+};
+
+} // namespace db
