@@ -1,11 +1,29 @@
-// The module's main unit: the three operations the host calls.
+// The module's main unit: start-up when the library is loaded, and the three
+// operations the host calls.
+
+#include "host/ModuleApplication.h"
+#include "host/ModuleEntry.h"
 
 #include <cstdint>
 
 #define CQ_EXPORT extern "C" __attribute__((visibility("default")))
 
-CQ_EXPORT void DBSync(std::intptr_t, std::intptr_t, std::intptr_t) {}
+namespace {
 
-CQ_EXPORT void Ex_F_BloqueioProducao(std::intptr_t, unsigned char) {}
+__attribute__((constructor)) void moduleLoaded() { ModuleApplication::startup(); }
 
-CQ_EXPORT void LibExit() {}
+__attribute__((destructor)) void moduleUnloaded() { ModuleApplication::shutdown(); }
+
+} // namespace
+
+CQ_EXPORT void DBSync(std::intptr_t, std::intptr_t handle, std::intptr_t)
+{
+    modulo::dbSync(reinterpret_cast<db::Handle>(handle));
+}
+
+CQ_EXPORT void Ex_F_BloqueioProducao(std::intptr_t, unsigned char modal)
+{
+    modulo::exBloqueioProducao(modal != 0);
+}
+
+CQ_EXPORT void LibExit() { modulo::libExit(); }

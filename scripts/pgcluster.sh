@@ -67,7 +67,6 @@ shared_buffers = 256MB
 work_mem = 32MB
 maintenance_work_mem = 256MB
 max_connections = 200
-timezone = 'America/Sao_Paulo'
 CONF
 }
 

@@ -20,10 +20,12 @@ struct ResultDeleter {
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
-// Bound values as the server receives them: text, or null.
+// Bound values as the server receives them: text, or null, with a type only
+// where the server cannot be left to infer it from the statement.
 struct BoundValues {
     std::vector<QByteArray> storage;
     std::vector<const char*> values;
+    std::vector<Oid> types; // 0: the server infers
 };
 
 struct Connection {

@@ -37,8 +37,8 @@ void Connection::fail(const PGresult* result, const QString& statement) const
 int Connection::exec(const QString& sql, const BoundValues& values)
 {
     const QByteArray text = sql.toUtf8();
-    ResultPtr r(PQexecParams(conn, text.constData(), int(values.values.size()), nullptr,
-                             values.values.data(), nullptr, nullptr, 0));
+    ResultPtr r(PQexecParams(conn, text.constData(), int(values.values.size()),
+                             values.types.data(), values.values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(r.get(), sql);
@@ -51,8 +51,8 @@ void Connection::stream(const QString& sql, const BoundValues& values,
                         const std::function<void(const PGresult*)>& onRow)
 {
     const QByteArray text = sql.toUtf8();
-    if (!PQsendQueryParams(conn, text.constData(), int(values.values.size()), nullptr,
-                           values.values.data(), nullptr, nullptr, 0))
+    if (!PQsendQueryParams(conn, text.constData(), int(values.values.size()),
+                           values.types.data(), values.values.data(), nullptr, nullptr, 0))
         fail(nullptr, sql);
     PQsetSingleRowMode(conn);
 

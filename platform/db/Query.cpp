@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -24,7 +25,21 @@ enum : Oid {
     DateOid = 1082,
     TimestampOid = 1114,
     TimestampTzOid = 1184,
+    TextOid = 25,
 };
+
+// "$3" of "could not determine data type of parameter $3", else -1.
+int uninferredParameter(const Error& e)
+{
+    if (e.sqlState() != QLatin1String("42P18"))
+        return -1;
+    const qsizetype at = e.message().lastIndexOf(QLatin1Char('$'));
+    if (at < 0)
+        return -1;
+    bool ok = false;
+    const int n = e.message().mid(at + 1).section(QRegularExpression(QStringLiteral("\\D")), 0, 0).toInt(&ok);
+    return ok ? n - 1 : -1;
+}
 
 void describe(Oid type, Variant::Kind& kind, RowCache::Storage& storage)
 {
@@ -201,6 +216,7 @@ void Query::clearSql() { setSql({}); }
 void Query::reparse()
 {
     parsed_ = parseSql(sqlText());
+    textTyped_.clear();
     std::vector<Param> fresh;
     for (const QString& name : parsed_.names) {
         Param p(name);
@@ -230,14 +246,41 @@ void Query::bindValues(BoundValues& out) const
 {
     out.storage.resize(parsed_.placeholders.size());
     out.values.resize(parsed_.placeholders.size());
+    out.types.assign(parsed_.placeholders.size(), 0);
     for (size_t k = 0; k < parsed_.placeholders.size(); ++k) {
         const Param& p = params_[size_t(parsed_.placeholders[k])];
+        // Dates are typed so that day arithmetic (":FIM + 0.99999") resolves;
+        // everything else is left for the server to infer from its context,
+        // as a literal would be, unless it had no context to infer from.
+        if (p.type() == Param::Type::Date || p.type() == Param::Type::DateTime)
+            out.types[k] = TimestampOid;
+        else if (std::find(textTyped_.begin(), textTyped_.end(), int(k)) != textTyped_.end())
+            out.types[k] = TextOid;
         if (!p.isBound())
             throw Error(QStringLiteral("No value for parameter '%1'").arg(p.name()), {},
                         sqlText());
         bool isNull = false;
         out.storage[k] = p.serverText(isNull);
         out.values[k] = isNull ? nullptr : out.storage[k].constData();
+    }
+}
+
+void Query::withInference(BoundValues& values, const std::function<void()>& run)
+{
+    for (;;) {
+        try {
+            run();
+            return;
+        } catch (const Error& e) {
+            // A parameter the server could not type (":X IS NULL" alone) is
+            // text, as it would be with a typed binding; then try again.
+            const int k = uninferredParameter(e);
+            if (k < 0 || size_t(k) >= values.types.size() || values.types[size_t(k)] == TextOid ||
+                db_->inTransaction())
+                throw;
+            textTyped_.push_back(k);
+            values.types[size_t(k)] = TextOid;
+        }
     }
 }
 
@@ -283,7 +326,10 @@ void Query::open()
         }
         cache.appendRow(cells, lengths);
     };
-    conn.stream(parsed_.text, values, onHeader, onRow);
+    withInference(values, [&] {
+        cache = RowCache();
+        conn.stream(parsed_.text, values, onHeader, onRow);
+    });
 
     cache_ = std::move(cache);
     state_ = State::Browse;
@@ -320,7 +366,8 @@ int Query::execSql()
         throw Error(QStringLiteral("Query has no database"));
     BoundValues values;
     bindValues(values);
-    rowsAffected_ = db_->connection().exec(parsed_.text, values);
+    Connection& conn = db_->connection();
+    withInference(values, [&] { rowsAffected_ = conn.exec(parsed_.text, values); });
     return rowsAffected_;
 }
 

@@ -156,6 +156,7 @@ signals:
 private:
     void reparse();
     void bindValues(struct BoundValues& out) const;
+    void withInference(struct BoundValues& values, const std::function<void()>& run);
     void scrolled();
     void notifyReset();
     void requireActive() const;
@@ -172,6 +173,7 @@ private:
     int rowsAffected_ = 0;
     int disabled_ = 0;
     std::vector<std::pair<int, Variant>> pending_; // edits not yet posted
+    std::vector<int> textTyped_; // placeholders the server could not type
 };
 
 } // namespace db

@@ -56,9 +56,11 @@ TestDatabase::TestDatabase()
             runOnMaintenance(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
                                  .arg(quoted(name_), quoted(state("CQ_PG_TEMPLATE"))));
             return;
-        } catch (const std::exception&) {
-            if (attempt == 5)
+        } catch (const std::exception& e) {
+            if (attempt == 5) {
+                qWarning("cannot create the test database: %s", e.what());
                 throw;
+            }
             QThread::msleep(300 * attempt);
         }
     }

@@ -25,7 +25,7 @@ case $cmd in
     dir=$(mktemp -d /tmp/cq-pgtest.XXXXXX)
     chmod 755 "$dir"
     "$root/scripts/pgcluster.sh" start "$dir" --trust
-    role_password=$(tr -dc 'A-Z0-9' </dev/urandom | head -c 29)
+    role_password=$(head -c 4096 /dev/urandom | LC_ALL=C tr -dc 'A-Z0-9' | cut -c1-29)
     psql_super() { "$root/scripts/pgcluster.sh" psql "$dir" -v ON_ERROR_STOP=1 -q "$@"; }
     psql_super -d postgres -c 'CREATE DATABASE cq_template'
     CQ_ROLE_PASSWORD=$role_password "$root/db/create" \

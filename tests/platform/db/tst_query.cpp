@@ -121,7 +121,7 @@ private slots:
         QVERIFY(!q.locate("N", Variant(9)));
         q.setRecNo(1);
         QCOMPARE(q.field("n").asInteger(), 1);
-        QCOMPARE(scrolls, 4);
+        QCOMPARE(scrolls, 6); // open, two nexts, prior, locate, setRecNo
         q.close();
         QCOMPARE(events, (QStringList{"beforeOpen", "afterOpen", "beforeClose", "afterClose"}));
         QVERIFY(q.eof() && q.bof());

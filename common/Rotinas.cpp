@@ -1,0 +1,183 @@
+#include "common/Rotinas.h"
+
+#include "host/U_Datamodule_Library.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+#include <QSysInfo>
+
+using db::Variant;
+
+namespace {
+
+// ASCII letters only: accented letters keep their case, as the server's own
+// upper-casing of the original platform did.
+QString asciiUpper(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return result;
+}
+
+} // namespace
+
+QString LeParametrosBDE()
+{
+    db::Query q(Data_Base());
+    q.setSql({QStringLiteral(
+        "select * from norda.norda_session where name like '*BDE*%' order by n_value")});
+    q.open();
+    QString lines;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString name = q.field(QStringLiteral("name")).asString();
+        lines += TrocaTexto(name, QStringLiteral("*BDE*"), QString()) + QLatin1Char('=') +
+                 q.field(QStringLiteral("c_value")).asString() + QLatin1Char('\n');
+    }
+    q.close();
+    q.setSql({QStringLiteral("delete from norda.norda_session where name like '*BDE*%'")});
+    q.execSql();
+    return lines;
+}
+
+double DataHoraServidor()
+{
+    db::Query q(Data_Base());
+    q.setSql({QStringLiteral("SELECT NORDA.SYSDATE() \"Data\" FROM DUAL")});
+    q.open();
+    return db::toDays(q.field(QStringLiteral("Data")).asDateTime());
+}
+
+QString NomeEmpresa(double codigo)
+{
+    if (codigo <= 0)
+        return QStringLiteral("<Todas>");
+    db::Query q(Data_Base());
+    q.setSql({QStringLiteral(
+        "select RAZAO_SOCIAL NOME from NORDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
+    q.param(QStringLiteral("empresa")).setFloat(codigo);
+    q.open();
+    return asciiUpper(q.field(QStringLiteral("NOME")).asString());
+}
+
+Variant BuscaValor(const QString& tabela, const QString& campo, const QString& campoChave,
+                   const QString& condicao, const Variant& valorChave)
+{
+    // Table, column and key column are the program's own names and the
+    // condition is built from numbers; the typed key always travels bound.
+    QStringList sql{QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela +
+                    QStringLiteral(" WHERE ") + campoChave + QStringLiteral(" = :1")};
+    if (!condicao.isEmpty())
+        sql << QStringLiteral("AND (") + condicao + QLatin1Char(')');
+    db::Query q(Data_Base());
+    q.setSql(sql);
+    q.param(QStringLiteral("1")).setText(valorChave.toString());
+    q.open();
+    if (q.isEmpty())
+        return Variant::null();
+    return q.field(0).value();
+}
+
+Variant EmpresaAtual()
+{
+    db::Query q(Data_Base());
+    q.setSql({QStringLiteral("select PKG_NORDA.Get_Empresa() EMPRESA from dual")});
+    q.open();
+    return Variant(q.field(QStringLiteral("EMPRESA")).asInteger());
+}
+
+void LimpaClausulaIn(int chave)
+{
+    db::Query q(Data_Base());
+    q.setSql({QStringLiteral("DELETE FROM NORDA.CLAUSULA_IN WHERE CHAVE = :Chave")});
+    q.param(QStringLiteral("Chave")).setInteger(chave);
+    q.execSql();
+}
+
+void GravaClausulaIn(int chave, const Variant& valor)
+{
+    using K = Variant::Kind;
+    QString coluna;
+    switch (valor.kind()) {
+    case K::SmallInt:
+    case K::Integer:
+    case K::Byte:
+    case K::Single:
+    case K::Double:
+    case K::Currency:
+        coluna = QStringLiteral("NUMERO ) ");
+        break;
+    case K::DateTime:
+        coluna = QStringLiteral("DATA )");
+        break;
+    case K::Text:
+        coluna = QStringLiteral("CARACTER ) ");
+        break;
+    default:
+        throw db::Error(QStringLiteral("Tipo de dado inválido!"));
+    }
+    db::Query q(Data_Base());
+    q.setSql({QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , "), coluna,
+              QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+    q.param(QStringLiteral("CHAVE")).setInteger(chave);
+    q.param(QStringLiteral("DADOS")).setText(valor.toString());
+    q.execSql();
+}
+
+QString TrocaTexto(const QString& texto, const QString& procura, const QString& troca)
+{
+    if (procura.isEmpty())
+        return texto;
+    QString result;
+    qsizetype from = 0;
+    for (qsizetype at = texto.indexOf(procura, from); at >= 0; at = texto.indexOf(procura, from)) {
+        result += QStringView(texto).mid(from, at - from);
+        result += troca;
+        from = at + procura.size();
+    }
+    result += QStringView(texto).mid(from);
+    return result;
+}
+
+void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar)
+{
+    QString s = query.sql().join(QLatin1Char('\n'));
+    for (const QString& n : filtros) {
+        const QString activeStart = QStringLiteral("/*") + n + QStringLiteral("(I)*/");
+        const QString activeEnd = QStringLiteral("/*") + n + QStringLiteral("(F)*/");
+        const QString inactiveStart = QStringLiteral("/*") + n + QStringLiteral("(R)");
+        const QString inactiveEnd = n + QStringLiteral("(R)*/");
+        const QString& find1 = ativar ? inactiveStart : activeStart;
+        const QString& find2 = ativar ? inactiveEnd : activeEnd;
+        const QString& put1 = ativar ? activeStart : inactiveStart;
+        const QString& put2 = ativar ? activeEnd : inactiveEnd;
+        for (;;) {
+            const qsizetype p1 = s.indexOf(find1);
+            const qsizetype p2 = s.indexOf(find2);
+            if (p1 < 0 || p2 < 0 || p2 < p1) // an end before its start is left alone
+                break;
+            const qsizetype end = p2 + find2.size();
+            QString section = s.mid(p1, end - p1);
+            section = TrocaTexto(section, find1, put1);
+            section = TrocaTexto(section, find2, put2);
+            section = ativar ? TrocaTexto(section, QStringLiteral("::"), QStringLiteral(":"))
+                             : TrocaTexto(section, QStringLiteral(":"), QStringLiteral("::"));
+            s = s.left(p1) + section + s.mid(end);
+        }
+    }
+    query.setSqlText(s);
+}
+
+QString NomeEstacao()
+{
+    const QString cliente = qEnvironmentVariable("ClientName");
+    const QString aparado = cliente.trimmed();
+    const bool usaComputador = aparado.isEmpty() || aparado == QLatin1String("Console") ||
+                               aparado == QLatin1String("MS Sans Serif") || aparado.size() < 4 ||
+                               cliente.contains(QLatin1Char('?')) ||
+                               cliente.contains(QChar(0x00FF));
+    const QString nome =
+        usaComputador ? QSysInfo::machineHostName().left(15) : cliente;
+    return asciiUpper(nome);
+}

@@ -1,0 +1,80 @@
+#include "host/ModuleEntry.h"
+
+#include "common/Rotinas.h"
+#include "host/ModuleApplication.h"
+#include "host/U_Datamodule_Library.h"
+#include "host/U_Erro.h"
+#include "quality/U_BloqueioProducao.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace modulo {
+
+std::function<double()> relogioServidor = [] { return DataHoraServidor(); };
+std::function<double()> relogioLocal = [] { return db::toDays(QDateTime::currentDateTime()); };
+
+bool relogiosConferem(double servidor, double local)
+{
+    return !(servidor - 0.125 > local || servidor + 0.125 < local);
+}
+
+int idiomaDosParametros(const QString& valor)
+{
+    bool ok = false;
+    const int idioma = valor.toInt(&ok);
+    return ok ? idioma : 1;
+}
+
+void dbSync(db::Handle handle)
+{
+    ModuleApplication* app = ModuleApplication::instance();
+    app->applicationWindow();
+    app->setExceptionHandler([](const std::exception& e) {
+        if (F_Erro)
+            F_Erro->Translate(e);
+    });
+
+    db::Database& dataBase = Data_Base();
+    dataBase.closeDatasets();
+    dataBase.close();
+    dataBase.adopt(handle);
+    const QString published = LeParametrosBDE();
+    // The parameter list can change only while the connection is closed.
+    dataBase.release();
+    dataBase.setParams(published.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    dataBase.adopt(handle);
+
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
+        idiomaDosParametros(dataBase.paramValue(QStringLiteral("LANGUAGE"))));
+}
+
+void exBloqueioProducao(bool modal)
+{
+    auto form = std::make_unique<TF_BloqueioProducao>();
+    F_BloqueioProducao = form.get();
+    ModuleApplication::instance()->adoptForm(form.get());
+
+    const double servidor = relogioServidor();
+    const double local = relogioLocal();
+    if (!modal) {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form.release()->show();
+        return;
+    }
+    if (!relogiosConferem(servidor, local)) {
+        QMessageBox::warning(
+            nullptr, QCoreApplication::applicationName(),
+            QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+            QMessageBox::Ok);
+        return;
+    }
+    form->exec();
+}
+
+void libExit() { ModuleApplication::instance()->destroyModuleObjects(); }
+
+} // namespace modulo

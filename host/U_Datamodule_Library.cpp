@@ -1,0 +1,113 @@
+#include "host/U_Datamodule_Library.h"
+
+#include "platform/db/SiteSettings.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+db::Database& Data_Base()
+{
+    if (!DataModule_Library)
+        throw db::Error(QStringLiteral("Database Data_Base not found"));
+    return *DataModule_Library->Database1;
+}
+
+LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("siLangDispatcher_Main"));
+}
+
+TDataModule_Library::TDataModule_Library(QObject* parent)
+    : QObject(parent)
+    , siLangDispatcher_Main(new LanguageDispatcher(this))
+    , Database1(new db::Database(this))
+    , cxLocalizer(nullptr)
+{
+    setObjectName(QStringLiteral("DataModule_Library"));
+    Database1->setObjectName(QStringLiteral("Database1"));
+    Database1->setDatabaseName(QStringLiteral("Data_Base"));
+    Database1->setParams(designParams());
+    Database1->afterConnect = [this](db::Database& d) { Database1AfterConnect(d); };
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library() { Database1->close(); }
+
+QStringList TDataModule_Library::designParams()
+{
+    db::SiteSettings site;
+    try {
+        site = db::SiteSettings::load();
+    } catch (...) {
+        // An unsafe settings file gives no values here; the login then fails
+        // with the server's own message, and the host's session is unaffected.
+    }
+    return {
+        QStringLiteral("SERVER NAME=") + site.server,
+        QStringLiteral("NET PROTOCOL=TNS"),
+        QStringLiteral("OPEN MODE=READ/WRITE"),
+        QStringLiteral("SCHEMA CACHE SIZE=8"),
+        QStringLiteral("LANGDRIVER=BLLT1PT0"),
+        QStringLiteral("SQLQRYMODE=SERVER"),
+        QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+        QStringLiteral("SCHEMA CACHE TIME=-1"),
+        QStringLiteral("MAX ROWS=-1"),
+        QStringLiteral("BATCH COUNT=200"),
+        QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+        QStringLiteral("SCHEMA CACHE DIR="),
+        QStringLiteral("ENABLE BCD=FALSE"),
+        QStringLiteral("ENABLE INTEGERS=FALSE"),
+        QStringLiteral("LIST SYNONYMS=NONE"),
+        QStringLiteral("ROWSET SIZE=20"),
+        QStringLiteral("BLOBS TO CACHE=6144"),
+        QStringLiteral("BLOB SIZE=8192"),
+        QStringLiteral("USER NAME=") + site.user,
+        QStringLiteral("PASSWORD=") + site.password,
+        QStringLiteral("DEFAULT COMPANY=1"),
+    };
+}
+
+void TDataModule_Library::DataModuleCreate()
+{
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/traducaodevexpress.ini");
+    if (!QFileInfo::exists(path))
+        return;
+    // The grid kit's translator takes over here once it loads files.
+}
+
+void TDataModule_Library::Database1AfterConnect(db::Database& database)
+{
+    const db::SiteSettings site = db::SiteSettings::load();
+    db::Query q(database);
+
+    // The role's password is checked by the server; both travel as bound values.
+    q.setSql({QStringLiteral("SELECT NORDA.HABILITA_PAPEL(:papel, :senha) FROM DUAL")});
+    q.param(QStringLiteral("papel")).setText(site.role);
+    q.param(QStringLiteral("senha")).setText(site.rolePassword);
+    q.open();
+    q.close();
+
+    q.setSql({QStringLiteral("CALL NORDA.SET_NLS_PARAMETERS()")});
+    q.execSql();
+
+    bool ok = false;
+    double empresa = database.paramValue(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
+    if (!ok)
+        empresa = 1;
+    q.setSql({QStringLiteral("CALL PKG_NORDA.SET_EMPRESA(:empresa)")});
+    q.param(QStringLiteral("empresa")).setFloat(empresa);
+    q.execSql();
+}
+
+void TDataModule_Library::SetEmpresa(double codigo_empresa)
+{
+    db::Query q(*Database1);
+    q.setSql({QStringLiteral("CALL PKG_NORDA.SET_EMPRESA(:empresa)")});
+    q.param(QStringLiteral("empresa")).setFloat(codigo_empresa);
+    q.execSql();
+}
