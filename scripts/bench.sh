@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Benchmarks: a private cluster under .run/bench with the demo plant and
+# CQ_BENCH_LABELS generated labels (default 1,000,000; generated once and
+# kept), then every bench_* program of the build. Each prints its own ratios.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+pg=$root/.run/bench
+labels=${CQ_BENCH_LABELS:-1000000}
+db=cq_bench_$labels
+
+mkdir -p "$root/.run"
+chmod 755 "$root/.run"
+"$root/scripts/pgcluster.sh" start "$pg" --trust
+super() { "$root/scripts/pgcluster.sh" psql "$pg" -q -v ON_ERROR_STOP=1 "$@"; }
+conninfo="host=$pg/sock dbname=$db user=postgres"
+
+if ! super -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
+  echo "== demo generation: $labels labels"
+  super -d postgres -c "CREATE DATABASE $db"
+  start=$(date +%s%N)
+  CQ_ROLE_PASSWORD=$(head -c 4096 /dev/urandom | LC_ALL=C tr -dc 'A-Z0-9' | cut -c1-29) \
+    "$root/db/create" --conninfo "$conninfo" --demo --labels "$labels" >/dev/null
+  end=$(date +%s%N)
+  size=$(super -d "$db" -tAc "SELECT pg_size_pretty(pg_database_size(current_database()))")
+  echo "  generation time: $(( (end - start) / 1000000 )) ms, database size: $size"
+fi
+
+export CQ_BENCH_CONNINFO=$conninfo
+export QT_QPA_PLATFORM=offscreen
+for bench in $(find "$build/bench" -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
+  echo "== $(basename "$bench")"
+  "$bench"
+done
