@@ -1,0 +1,46 @@
+-- Session settings: language/date conventions and the current company.
+
+-- Dates typed as "dd/mm/yyyy" (optionally with "hh:mm:ss") convert to
+-- timestamps; output stays ISO so clients parse it without guessing.
+CREATE PROCEDURE norda.set_nls_parameters()
+    LANGUAGE plpgsql
+AS $$
+BEGIN
+    PERFORM set_config('DateStyle', 'ISO, DMY', false);
+    PERFORM set_config('IntervalStyle', 'postgres', false);
+END
+$$;
+
+COMMENT ON PROCEDURE norda.set_nls_parameters() IS
+    'Session date conventions: text dates read day-month-year.';
+
+-- The session's current company is kept in the custom setting
+-- norda.empresa, for the rest of the session. A null clears it.
+CREATE PROCEDURE pkg_norda.set_empresa(p_codigo_empresa numeric)
+    LANGUAGE plpgsql
+AS $$
+BEGIN
+    PERFORM set_config('norda.empresa',
+                       COALESCE(CAST(CAST(round(p_codigo_empresa) AS integer) AS text), ''),
+                       false);
+END
+$$;
+
+-- Clients that bind the company as a double precision value reach the same
+-- procedure (double precision does not convert to numeric implicitly).
+CREATE PROCEDURE pkg_norda.set_empresa(p_codigo_empresa double precision)
+    LANGUAGE plpgsql
+AS $$
+BEGIN
+    CALL pkg_norda.set_empresa(CAST(p_codigo_empresa AS numeric));
+END
+$$;
+
+-- Null until a company was set in this session.
+CREATE FUNCTION pkg_norda.get_empresa()
+    RETURNS integer
+    LANGUAGE sql STABLE
+    RETURN CAST(NULLIF(current_setting('norda.empresa', true), '') AS integer);
+
+COMMENT ON PROCEDURE pkg_norda.set_empresa(numeric) IS 'Makes a company the session''s current company.';
+COMMENT ON FUNCTION pkg_norda.get_empresa() IS 'The session''s current company, null when none was set.';

@@ -1,0 +1,58 @@
+-- What the application role may do: read the ERP's reference data, write
+-- blocks and their history, flag labels as blocked, use the session-private
+-- tables and call the server routines. Nothing else; no deletes of blocks or
+-- history.
+
+GRANT USAGE ON SCHEMA norda, norda_pcp, norda_ven, norda_mat, norda_fis, norda_fin, norda_pec, norda_nfe,
+                      pkg_norda, pkg_erro, pkg_inconsistencia_contabil, pkg_parametros, pkg_lote_abate
+    TO norda_user;
+
+-- Reference data.
+GRANT SELECT ON
+    norda_fis.empresa, norda_fis.pais, norda_fis.fechamento_contabil,
+    norda_fin.cliente,
+    norda_mat.almoxarifado, norda_mat.v_almoxarifado, norda_mat.camara,
+    norda_mat.endereco_almoxarifado, norda_mat.nota_entrada,
+    norda_pec.destino_abate, norda_pec.lote_abate, norda_pec.pesagem_desossa,
+    norda_ven.produto, norda_ven.entidade, norda_ven.recepcao_produto, norda_ven.item_recepcao_produto,
+    norda_ven.ordem_venda, norda_ven.pedido, norda_ven.boletim_ocorrencia_dev,
+    norda_ven.lote_devolucao, norda_ven.item_lote_devolucao, norda_ven.parametros,
+    norda_pcp.setor_industria, norda_pcp.motivo_bloqueio, norda_pcp.linha_producao,
+    norda_pcp.tabela_pcp, norda_pcp.item_tabela_pcp, norda_pcp.pallet,
+    norda_pcp.recepcao_item_rastreado,
+    norda_pcp.v_hist_bloqueio_lote_entrada,
+    norda.empresas_permitidas,
+    pkg_erro.mensagem_restricao
+    TO norda_user;
+
+-- Labels: read all, write only the block flag.
+GRANT SELECT ON norda_pcp.lote_entrada TO norda_user;
+GRANT UPDATE (bloqueado) ON norda_pcp.lote_entrada TO norda_user;
+
+-- Blocks and their history.
+GRANT SELECT, INSERT, UPDATE ON norda_pcp.bloqueio_lote_entrada, norda_pcp.hist_bloqueio_lote_entrada
+    TO norda_user;
+GRANT USAGE, SELECT ON SEQUENCE norda_pcp.sq_bloqueio_lote_entrada, norda_pcp.sq_hist_bloqueio_lote_entrada
+    TO norda_user;
+
+-- Session-private tables (their views; the rows' own tables stay hidden).
+GRANT SELECT, INSERT, UPDATE, DELETE ON norda.clausula_in, norda.norda_session,
+                                        norda_fis.inconsistencia_contabilizacao
+    TO norda_user;
+
+-- Routines: only the application role and the owner run them.
+REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA norda, norda_pcp, pkg_norda, pkg_erro, pkg_inconsistencia_contabil,
+                                          pkg_parametros, pkg_lote_abate
+    FROM PUBLIC;
+REVOKE EXECUTE ON ALL PROCEDURES IN SCHEMA norda, pkg_norda, pkg_inconsistencia_contabil FROM PUBLIC;
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA norda, norda_pcp, pkg_norda, pkg_erro, pkg_inconsistencia_contabil,
+                                        pkg_parametros, pkg_lote_abate
+    TO norda_user;
+GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA norda, pkg_norda, pkg_inconsistencia_contabil TO norda_user;
+
+-- Oracle compatibility helpers are for everyone.
+GRANT SELECT ON public.dual TO PUBLIC;
+
+-- Anyone may try the role password: a user outside the role gets the
+-- routine's own message instead of a bare permission error.
+GRANT EXECUTE ON FUNCTION norda.habilita_papel(text, text) TO PUBLIC;

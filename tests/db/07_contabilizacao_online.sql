@@ -1,0 +1,154 @@
+-- Online accounting check: a label block movement dated on or before its
+-- company's accounting closing day fails with CTB_ONLINE; the failed
+-- session's inconsistencies can be recorded after the rollback and cleared.
+\set ON_ERROR_STOP 1
+SET plpgsql.check_asserts = on;
+
+-- Blocks one label the way the block dialog does (block record, history
+-- record, flag) and always rolls it back; returns the error text, or null
+-- when the block went through.
+CREATE FUNCTION pg_temp.tenta_bloquear(p_etiqueta bigint, p_empresa integer)
+    RETURNS text
+    LANGUAGE plpgsql
+AS $$
+DECLARE
+    v_bloqueio bigint := nextval('norda_pcp.sq_bloqueio_lote_entrada');
+BEGIN
+    INSERT INTO norda_pcp.bloqueio_lote_entrada
+        (id_bloqueio_lote_entrada, codigo_empresa, id_setor_industria, id_motivo_bloqueio, numero_documento,
+         observacao, usuario_bloqueio, data_bloqueio)
+    VALUES (v_bloqueio, p_empresa, 1, 1, 'TESTE-CTB', 'Teste da contabilização.', USER, norda.sysdate());
+    INSERT INTO norda_pcp.hist_bloqueio_lote_entrada
+        (id_hist_bloqueio_lote_entrada, id_lote_entrada, id_setor_industria, id_motivo_bloqueio, bloqueado,
+         data_operacao, usuario, id_bloqueio_lote_entrada, numero_documento, observacao_parecer)
+    VALUES (nextval('norda_pcp.sq_hist_bloqueio_lote_entrada'), p_etiqueta, 1, 1, 1,
+            norda.sysdate(), USER, v_bloqueio, 'TESTE-CTB', 'Teste da contabilização.');
+    UPDATE norda_pcp.lote_entrada SET bloqueado = 1 WHERE id_lote_entrada = p_etiqueta;
+    RAISE EXCEPTION 'ok' USING ERRCODE = 'P0002';
+EXCEPTION
+    WHEN SQLSTATE 'P0002' THEN
+        RETURN NULL;
+    WHEN OTHERS THEN
+        RETURN SQLERRM;
+END
+$$;
+
+-- The condition's edge: closed through yesterday lets today pass, closed
+-- through today refuses it; no closing row never refuses.
+DO $$
+DECLARE
+    c      record;
+    v_erro text;
+BEGIN
+    FOR c IN
+        SELECT * FROM (VALUES
+            ('sem fechamento',       NULL, false),
+            ('fechado até ontem',    -1,   false),
+            ('fechado até hoje',     0,    true),
+            ('fechado até amanhã',   1,    true)
+        ) AS t (caso, dias, recusa)
+    LOOP
+        DELETE FROM norda_fis.fechamento_contabil WHERE codigo_empresa = 1;
+        IF c.dias IS NOT NULL THEN
+            INSERT INTO norda_fis.fechamento_contabil (codigo_empresa, data_fechamento)
+            VALUES (1, CAST(date_trunc('day', norda.sysdate()) AS timestamp(0)) + c.dias);
+        END IF;
+        v_erro := pg_temp.tenta_bloquear(1, 1);
+        IF c.recusa THEN
+            ASSERT v_erro LIKE '%CTB_ONLINE%', format('%s: expected a CTB_ONLINE error, got %s', c.caso, v_erro);
+        ELSE
+            ASSERT v_erro IS NULL, format('%s: unexpected error %s', c.caso, v_erro);
+        END IF;
+    END LOOP;
+    DELETE FROM norda_fis.fechamento_contabil WHERE codigo_empresa = 1;
+END
+$$;
+CALL pkg_inconsistencia_contabil.zera_inconsistencia();
+
+-- The module's flow as the demo user on company 3 (closed in the demo):
+-- the selection goes to the key table and commits, the block fails and is
+-- rolled back, then the inconsistencies are recorded, read, and cleared.
+SET SESSION AUTHORIZATION cq_qualidade;
+
+DELETE FROM norda.clausula_in WHERE chave IN (1, 9);
+INSERT INTO norda.clausula_in (chave, numero) VALUES (1, '50');
+INSERT INTO norda.clausula_in (chave, numero) VALUES (1, '52');
+INSERT INTO norda.clausula_in (chave, numero) VALUES (1, '1');     -- company 1, not closed
+INSERT INTO norda.clausula_in (chave, numero) VALUES (9, '11');    -- block of company 3
+
+CREATE TEMPORARY TABLE t_ctb (passo text, erro text);
+
+INSERT INTO t_ctb SELECT 'bloqueio', pg_temp.tenta_bloquear(50, 3);
+
+DO $$
+BEGIN
+    ASSERT (SELECT erro FROM t_ctb WHERE passo = 'bloqueio') LIKE 'CTB_ONLINE:%',
+        format('blocking a label of company 3 must fail the accounting check, got %s',
+               (SELECT erro FROM t_ctb WHERE passo = 'bloqueio'));
+    ASSERT (SELECT COALESCE(bloqueado, 0) FROM norda_pcp.lote_entrada WHERE id_lote_entrada = 50) = 0,
+        'the failed block must leave the label free';
+    ASSERT NOT EXISTS (SELECT 1 FROM norda_pcp.bloqueio_lote_entrada WHERE numero_documento = 'TESTE-CTB'),
+        'the failed block must leave no block record';
+END
+$$;
+
+CALL pkg_inconsistencia_contabil.grava_inconsistencia();
+
+DO $$
+DECLARE
+    v_especies text;
+BEGIN
+    SELECT string_agg(especie || ':' || chave, ',' ORDER BY especie, chave) INTO v_especies
+      FROM norda_fis.inconsistencia_contabilizacao;
+    ASSERT v_especies = 'BLOQUEIO:11,ETIQUETA:50,ETIQUETA:52,PERIODO CONTABIL:3',
+        format('inconsistencies recorded: %s', v_especies);
+    ASSERT NOT EXISTS (SELECT 1 FROM norda_fis.inconsistencia_contabilizacao
+                        WHERE codigo_empresa <> 3 OR data IS NULL OR descricao_erro IS NULL),
+        'every inconsistency belongs to company 3 and has a date and a description';
+    ASSERT (SELECT documento FROM norda_fis.inconsistencia_contabilizacao WHERE especie = 'ETIQUETA' AND chave = 50)
+         = '100050';
+END
+$$;
+
+-- Recording twice does not duplicate.
+CALL pkg_inconsistencia_contabil.grava_inconsistencia();
+DO $$
+BEGIN
+    ASSERT (SELECT count(*) FROM norda_fis.inconsistencia_contabilizacao) = 4;
+END
+$$;
+
+CALL pkg_inconsistencia_contabil.zera_inconsistencia();
+DELETE FROM norda_fis.inconsistencia_contabilizacao;
+
+-- Once cleared, recording finds nothing pending.
+CALL pkg_inconsistencia_contabil.grava_inconsistencia();
+DO $$
+BEGIN
+    ASSERT NOT EXISTS (SELECT 1 FROM norda_fis.inconsistencia_contabilizacao),
+        'nothing may be recorded after zera_inconsistencia';
+    ASSERT NOT EXISTS (SELECT 1 FROM pkg_inconsistencia_contabil.empresas_pendentes()),
+        'no pending company may remain';
+END
+$$;
+
+-- Releases are movements too: freeing a blocked label of company 3 fails.
+DO $$
+DECLARE
+    v_erro text;
+BEGIN
+    BEGIN
+        INSERT INTO norda_pcp.hist_bloqueio_lote_entrada
+            (id_hist_bloqueio_lote_entrada, id_lote_entrada, id_setor_industria, id_motivo_bloqueio, bloqueado,
+             data_operacao, usuario, id_bloqueio_lote_entrada, numero_documento, observacao_parecer)
+        VALUES (nextval('norda_pcp.sq_hist_bloqueio_lote_entrada'), 51, 1, 5, 0,
+                norda.sysdate(), USER, 11, 'NC-CAMPO-001', 'Liberação de teste.');
+    EXCEPTION
+        WHEN OTHERS THEN
+            v_erro := SQLERRM;
+    END;
+    ASSERT v_erro LIKE 'CTB_ONLINE:%', format('releasing in company 3: %s', v_erro);
+END
+$$;
+CALL pkg_inconsistencia_contabil.zera_inconsistencia();
+RESET SESSION AUTHORIZATION;
