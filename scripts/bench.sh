@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Benchmarks: a private cluster under .run/bench with the demo plant and
 # CQ_BENCH_LABELS generated labels (default 1,000,000; generated once and
-# kept), then every bench_* program of the build. Each prints its own ratios.
+# kept), then every bench_* program of the build, or those named after the
+# build folder. Each prints its own ratios.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+shift || true
+only=("$@") # bench program names to run; all when none
 pg=$root/.run/bench
 labels=${CQ_BENCH_LABELS:-1000000}
 db=cq_bench_$labels
@@ -29,6 +32,7 @@ fi
 export CQ_BENCH_CONNINFO=$conninfo
 export QT_QPA_PLATFORM=offscreen
 for bench in $(find "$build/bench" -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
+  if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $(basename "$bench") "* ]]; then continue; fi
   echo "== $(basename "$bench")"
   "$bench"
 done

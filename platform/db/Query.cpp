@@ -331,6 +331,7 @@ void Query::open()
         conn.stream(parsed_.text, values, onHeader, onRow);
     });
 
+    cache.shrinkToFit();
     cache_ = std::move(cache);
     state_ = State::Browse;
     current_ = cache_.rowCount() ? 0 : -1;

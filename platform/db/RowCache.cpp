@@ -108,6 +108,17 @@ void RowCache::reserve(int rows)
     }
 }
 
+void RowCache::shrinkToFit()
+{
+    for (Column& c : columns_) {
+        c.numbers.shrink_to_fit();
+        c.instants.shrink_to_fit();
+        c.offsets.shrink_to_fit();
+        c.text.shrink_to_fit();
+        c.nulls.shrink_to_fit();
+    }
+}
+
 void RowCache::appendCell(Column& col, const char* cell, int length)
 {
     const bool null = cell == nullptr;

@@ -33,6 +33,7 @@ public:
     void clear();
     void addColumn(const QString& name, Variant::Kind kind, Storage storage);
     void reserve(int rows);
+    void shrinkToFit(); // once all rows are in: give back the growth reserve
     // Appends one row from the server's text forms; null for a null cell.
     void appendRow(const std::vector<const char*>& cells, const std::vector<int>& lengths);
 
