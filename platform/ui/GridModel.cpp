@@ -296,6 +296,7 @@ const std::vector<int>& GridModel::textRanks(int field) const {
         }
     }
     std::unordered_map<std::string_view, int> idOf;
+    idOf.reserve(size_t(count));
     std::vector<std::string_view> distinct;
     std::vector<int> rowIds(size_t(count), -1);
     for (int r = 0; r < count; ++r) {
