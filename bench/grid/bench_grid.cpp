@@ -263,6 +263,26 @@ int main(int argc, char** argv) {
     });
     report(out, "group by 2 columns, expand all (alone)", group);
 
+    // The screens' select all on a filtered grid: each visible row made current
+    // and ticked. The reference walks the same rows with the grid frozen.
+    auto walk = [&](int tick) {
+        for (int r : grid.visibleRows()) {
+            q.moveTo(r);
+            q.setCell(r, 0, tick);
+        }
+    };
+    grid.setGroupColumns({2});
+    grid.expandAll();
+    int tick = 0;
+    const double walkGrid = bestOf3([&] { walk(tick ^= 1); });
+    const double walkFrozen = bestOf3([&] {
+        q.disableControls();
+        walk(tick ^= 1);
+        q.enableControls();
+    });
+    report(out, "tick every row, 900 groups expanded", walkGrid, walkFrozen);
+    grid.clearGrouping();
+
     grid.setGroupColumns({status});
     const double exportRows = bestOf3([&] {
         const ui::GridExport e = grid.exportView();

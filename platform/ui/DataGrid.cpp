@@ -14,8 +14,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -186,7 +188,7 @@ void DataGrid::connectModel() {
     GridHeader* header = view_->gridHeader();
     connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
     connect(model_, &GridModel::editValueChanged, this, &DataGrid::editValueChanged);
-    connect(model_, &GridModel::summariesChanged, this, [this] {
+    connect(model_, &GridModel::cellsChanged, this, [this] {
         footer_->update();
         view_->viewport()->update();
     });
@@ -198,6 +200,8 @@ void DataGrid::connectModel() {
             [this](const QModelIndex& i) { model_->setExpanded(i, true); });
     connect(view_, &QTreeView::collapsed, this,
             [this](const QModelIndex& i) { model_->setExpanded(i, false); });
+    connect(view_, &GridView::memoRequested, this,
+            [this](const QModelIndex& i) { showMemoPopup(model_->sourceRow(i), i.column()); });
     connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         const int row = model_->sourceRow(i);
         if (row >= 0)
@@ -246,6 +250,28 @@ void DataGrid::setQuery(db::Query* query) {
 
 db::Query* DataGrid::query() const {
     return model_->query();
+}
+
+void DataGrid::setAutoColumns(bool on) {
+    autoColumns_ = on;
+    buildAutoColumns();
+}
+
+void DataGrid::buildAutoColumns() {
+    const db::Query* q = query();
+    if (!autoColumns_ || !q || !q->active())
+        return;
+    bool same = columnCount() == q->fieldCount();
+    for (int f = 0; same && f < q->fieldCount(); ++f)
+        same = column(f).field == q->fieldName(f);
+    if (same)
+        return;
+    std::vector<GridColumn> columns;
+    for (int f = 0; f < q->fieldCount(); ++f) {
+        const bool text = q->fieldKind(f) == db::Variant::Kind::Text;
+        columns.emplace_back(q->fieldName(f), q->fieldName(f), text ? 160 : 90);
+    }
+    setColumns(std::move(columns));
 }
 
 void DataGrid::setColumns(std::vector<GridColumn> columns) {
@@ -500,13 +526,31 @@ void DataGrid::onQueryCurrentChanged(int row) {
     if (!index.isValid())
         return;
     syncing_ = true;
+    // Scrolling moves the whole picture: a walk over many rows scrolls once,
+    // to where it ends, when the event loop next runs.
+    const bool autoScroll = view_->hasAutoScroll();
+    view_->setAutoScroll(false);
     view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
-    view_->scrollTo(index);
+    view_->setAutoScroll(autoScroll);
     syncing_ = false;
+    if (!scrollPending_) {
+        scrollPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            scrollPending_ = false;
+            if (view_->currentIndex().isValid())
+                view_->scrollTo(view_->currentIndex());
+        });
+    }
 }
 
 void DataGrid::onModelReset() {
+    if (autoColumns_ && query() && query()->active()) {
+        const int before = columnCount();
+        buildAutoColumns();
+        if (columnCount() != before)
+            return; // setColumns came through here again
+    }
     for (const QModelIndex& g : model_->expandedGroups())
         view_->expand(g);
     GridHeader* header = view_->gridHeader();
@@ -525,6 +569,8 @@ void DataGrid::onModelReset() {
 // ---- sorting -----------------------------------------------------------------------
 
 void DataGrid::onTitleClicked(int logical) {
+    if (pressedTitle_ != -2)
+        emit titleClicked(logical);
     if (pressedTitle_ == -2) { // the click that ended a drag to the group panel
         pressedTitle_ = -1;
         onModelReset();
@@ -874,6 +920,26 @@ void DataGrid::fillChooser() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(isColumnVisible(c) ? Qt::Checked : Qt::Unchecked);
     }
+}
+
+void DataGrid::showMemoPopup(int sourceRow, int c) {
+    if (sourceRow < 0 || c < 0 || c >= columnCount())
+        return;
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setObjectName(objectName() + QLatin1String("MemoPopup"));
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    auto* memo = new QPlainTextEdit(popup);
+    memo->setObjectName(popup->objectName() + QLatin1String("Text"));
+    memo->setReadOnly(true);
+    memo->setPlainText(model_->displayText(sourceRow, c));
+    layout->addWidget(memo);
+    const QSize size = column(c).memoPopup.isValid() ? column(c).memoPopup : QSize(300, 190);
+    popup->resize(size);
+    const QRect cell = view_->visualRect(model_->indexOfSourceRow(sourceRow, c));
+    popup->move(view_->viewport()->mapToGlobal(cell.bottomLeft()));
+    popup->show();
 }
 
 // ---- events --------------------------------------------------------------------------

@@ -48,6 +48,10 @@ public:
     void setQuery(db::Query* query);
     db::Query* query() const;
     void setColumns(std::vector<GridColumn> columns); // clears filters, sorting, grouping
+    // Builds the columns from the open query's fields (titles = field names), and
+    // again whenever the query opens with other fields.
+    void setAutoColumns(bool on);
+    bool autoColumns() const { return autoColumns_; }
     int columnCount() const;
     const GridColumn& column(int c) const;
     // By the column's name, else by its field (letter case ignored); -1 when absent.
@@ -137,6 +141,8 @@ public:
     QMenu* headerMenu(int c); // the grid's own title menu for a column, filled afresh
     void showColumnChooser();
     QDialog* columnChooser() const { return chooser_; }
+    // The whole text of a memo column's cell in a read-only box.
+    void showMemoPopup(int sourceRow, int c);
 
 signals:
     // A tick (or another editable cell) changed through the grid; already posted.
@@ -145,6 +151,8 @@ signals:
     void contextMenuRequested(const QPoint& globalPos, int sourceRow);
     void currentRowChanged(int sourceRow);
     void filterChanged();
+    // Every click on a title, whether the grid sorts by itself or not.
+    void titleClicked(int column);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -165,6 +173,7 @@ private:
     void updateFilterBar();
     void startTitleDrag(int logical);
     void fillChooser();
+    void buildAutoColumns();
 
     GridModel* model_;
     GridView* view_;
@@ -185,7 +194,9 @@ private:
     bool groupingEnabled_ = true;
     bool filteringEnabled_ = true;
     bool fitToWidth_ = false;
+    bool autoColumns_ = false;
     bool syncing_ = false;
+    bool scrollPending_ = false;
     bool laying_ = false;
     int pressedTitle_ = -1;
     QPoint pressedAt_;

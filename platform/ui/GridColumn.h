@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -31,6 +32,9 @@ struct GridColumn {
     bool sortable = true;   // a title click sorts by it (when the grid sorts at all)
     bool groupable = true;  // the user may group by it
     GridSummary summary;    // shown in the footer and in group rows
+    // When set, the current cell offers its whole text in a read-only box of this
+    // size (its button, F4 or Alt+Down).
+    QSize memoPopup;
 
     GridColumn() = default;
     GridColumn(const QString& field, const QString& caption = {}, int width = 80)
@@ -52,6 +56,7 @@ struct GridColumn {
         summary = {kind, format};
         return *this;
     }
+    GridColumn& withMemoPopup(const QSize& size) { return memoPopup = size, *this; }
     GridColumn& withCount(const QString& format = {}) {
         return withSummary(GridSummary::Kind::Count, format);
     }

@@ -208,9 +208,11 @@ void GridModel::onQueryReset() {
     rebuild();
 }
 
+// Summaries are summed again when next read: a walk that ticks every row
+// must not pay for them on each tick.
 void GridModel::invalidateDerived() {
     footer_.reset();
-    groupSummaries_.assign(groups_.size(), {});
+    groupSummariesStale_ = true;
 }
 
 void GridModel::rebuild() {
@@ -394,13 +396,7 @@ void GridModel::buildGroups(const std::vector<std::vector<double>>& groupKeys, i
 void GridModel::onRowChanged(int row) {
     ranks_.clear();
     invalidateDerived();
-    const QModelIndex index = indexOfSourceRow(row);
-    if (index.isValid()) {
-        emit dataChanged(index, index.siblingAtColumn(columnCount() - 1));
-        for (QModelIndex g = index.parent(); g.isValid(); g = g.parent())
-            emit dataChanged(g, g.siblingAtColumn(columnCount() - 1));
-    }
-    emit summariesChanged();
+    emit cellsChanged(row);
 }
 
 // ---- rows and groups -------------------------------------------------------
@@ -622,6 +618,10 @@ QString GridModel::summaryText(int c) const {
 }
 
 const std::vector<GridModel::Summary>& GridModel::groupSummaries(int g) const {
+    if (groupSummariesStale_) {
+        groupSummaries_.assign(groups_.size(), {});
+        groupSummariesStale_ = false;
+    }
     std::vector<Summary>& s = groupSummaries_[size_t(g)];
     if (s.empty()) {
         s.resize(columns_.size());
@@ -734,6 +734,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return row;
     case IsGroupRole:
         return false;
+    case MemoPopupRole:
+        return col.memoPopup.isValid() ? QVariant(col.memoPopup) : QVariant();
     default:
         return {};
     }

@@ -38,6 +38,7 @@ public:
         IsGroupRole,                      // bool
         GroupLevelRole,                   // int; group rows only
         GroupCaptionRole,                 // QString: "Title : value"; group rows only
+        MemoPopupRole,                    // QSize of the column's memo box; invalid without
     };
     // Colours for a row's cells; leave a colour invalid to keep the default.
     using RowStyle = std::function<void(int sourceRow, QColor& text, QColor& background)>;
@@ -123,8 +124,11 @@ public:
 signals:
     // A tick or another cell was changed through the grid and posted to the query.
     void editValueChanged(int column, int sourceRow);
-    // A cached row changed, so the summaries are to be read again.
-    void summariesChanged();
+    // A cached row changed (posted through the query): its cells, its groups'
+    // summaries and the footer are to be read again. Told without dataChanged()
+    // on purpose: a walk that ticks every row would cost the view a geometry
+    // computation per row, where one repaint of the rows does.
+    void cellsChanged(int sourceRow);
     // Filters, sorting or grouping changed.
     void filterChanged();
     void sortChanged();
@@ -187,6 +191,7 @@ private:
     mutable std::map<int, std::vector<int>> ranks_; // text field -> rank of each row
     mutable std::optional<std::vector<Summary>> footer_;
     mutable std::vector<std::vector<Summary>> groupSummaries_;
+    mutable bool groupSummariesStale_ = true;
 };
 
 } // namespace ui

@@ -99,7 +99,9 @@ GridView::GridView(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    setItemDelegate(new GridDelegate(this));
+    auto* delegate = new GridDelegate(this);
+    setItemDelegate(delegate);
+    connect(delegate, &GridDelegate::memoRequested, this, &GridView::memoRequested);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
@@ -195,6 +197,16 @@ void GridView::scrollContentsBy(int dx, int dy) {
         emit horizontallyScrolled();
 }
 
+void GridView::keyPressEvent(QKeyEvent* event) {
+    const bool drop = event->key() == Qt::Key_F4 ||
+                      (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
+    if (drop && currentIndex().data(GridModel::MemoPopupRole).isValid()) {
+        emit memoRequested(currentIndex());
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
 // ---- GridDelegate --------------------------------------------------------------
 
 QRect GridDelegate::checkRect(const QStyleOptionViewItem& option) {
@@ -202,6 +214,19 @@ QRect GridDelegate::checkRect(const QStyleOptionViewItem& option) {
     const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
     const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
     return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+}
+
+bool GridDelegate::onCurrentRow(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (!view)
+        return false;
+    const QModelIndex current = view->currentIndex();
+    return current.row() == index.row() && current.parent() == index.parent();
+}
+
+QRect GridDelegate::memoButtonRect(const QStyleOptionViewItem& option) {
+    const int w = std::min(16, option.rect.width() / 2);
+    return QRect(option.rect.right() - w, option.rect.top() + 1, w, option.rect.height() - 2);
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -220,6 +245,17 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         check.state &= ~QStyle::State_HasFocus;
         check.state |= state == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+    } else if (index.data(GridModel::MemoPopupRole).isValid() && onCurrentRow(option, index)) {
+        opt.rect.setRight(memoButtonRect(option).left() - 1);
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        QStyleOptionButton button;
+        button.initFrom(widget);
+        button.rect = memoButtonRect(option);
+        button.state |= QStyle::State_Raised;
+        style->drawControl(QStyle::CE_PushButtonBevel, &button, painter, widget);
+        QStyleOption arrow(button);
+        arrow.rect = button.rect.adjusted(3, 3, -3, -3);
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, widget);
     } else {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     }
@@ -232,6 +268,15 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        index.data(GridModel::MemoPopupRole).isValid() && onCurrentRow(option, index)) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton &&
+            memoButtonRect(option).contains(me->position().toPoint())) {
+            emit memoRequested(index);
+            return true;
+        }
+    }
     const Qt::ItemFlags flags = model->flags(index);
     const QVariant state = index.data(Qt::CheckStateRole);
     if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled) || !state.isValid())

@@ -50,6 +50,7 @@ public:
 
 signals:
     void horizontallyScrolled();
+    void memoRequested(const QModelIndex& index); // F4, Alt+Down or a memo cell's button
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
@@ -58,6 +59,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     GridHeader* header_;
@@ -74,6 +76,14 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
     static QRect checkRect(const QStyleOptionViewItem& option);
+    // The button of a memo cell on the current row.
+    static QRect memoButtonRect(const QStyleOptionViewItem& option);
+
+signals:
+    void memoRequested(const QModelIndex& index);
+
+private:
+    static bool onCurrentRow(const QStyleOptionViewItem& option, const QModelIndex& index);
 };
 
 // The footer under the rows: each column's summary, aligned with its title.

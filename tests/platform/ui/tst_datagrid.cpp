@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -380,6 +381,7 @@ private slots:
     }
 
     void titleClickSortsOnlyWhereAllowed() {
+        QSignalSpy titles(grid.get(), &DataGrid::titleClicked);
         clickTitle(Peso);
         QCOMPARE(grid->sortColumn(), int(Peso));
         QCOMPARE(grid->filteredRows().front(), 0);
@@ -404,6 +406,9 @@ private slots:
         clickTitle(Peso);
         QCOMPARE(grid->sortColumn(), -1);
         QVERIFY(!grid->view()->header()->isSortIndicatorShown());
+        // A screen that sorts by itself still hears of every title click.
+        QCOMPARE(titles.count(), 6);
+        QCOMPARE(titles.last().first().toInt(), int(Peso));
     }
 
     void hiddenAndChooserExcludedColumns() {
@@ -505,6 +510,44 @@ private slots:
         QCOMPARE(grid->model()->indexOfSourceRow(1, Peso).data(Qt::ForegroundRole).value<QColor>(),
                  QColor(Qt::red));
         QVERIFY(!grid->model()->indexOfSourceRow(0, Peso).data(Qt::ForegroundRole).isValid());
+    }
+
+    void memoColumnShowsItsWholeTextInABox() {
+        GridColumn status = grid->column(Status);
+        status.memoPopup = QSize(300, 190);
+        grid->setColumn(Status, status);
+        clickCell(2, Status);
+        QTest::keyClick(grid->view(), Qt::Key_F4);
+        auto* text = grid->findChild<QPlainTextEdit*>("cxGridLoteEntradaMemoPopupText");
+        QVERIFY(text);
+        QCOMPARE(text->toPlainText(), QString("Bloqueada"));
+        QVERIFY(text->isReadOnly());
+        QCOMPARE(text->parentWidget()->size(), QSize(300, 190));
+        text->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!grid->findChild<QPlainTextEdit*>("cxGridLoteEntradaMemoPopupText"));
+
+        // The button at the right of the current row's cell opens it too.
+        const QRect cell = grid->view()->visualRect(grid->model()->indexOfSourceRow(2, Status));
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {},
+                          QPoint(cell.right() - 4, cell.center().y()));
+        QVERIFY(grid->findChild<QPlainTextEdit*>("cxGridLoteEntradaMemoPopupText"));
+    }
+
+    void autoColumnsFollowTheQuerysFields() {
+        DataGrid own;
+        own.setAutoColumns(true);
+        own.setQuery(query.get());
+        QCOMPARE(own.columnCount(), 7);
+        QCOMPARE(own.column(2).caption, QString("status"));
+        query->setSql({"SELECT 7 AS \"Código\", 'x' AS \"Descrição\" FROM dual"});
+        query->open();
+        QCOMPARE(own.columnCount(), 2);
+        QCOMPARE(own.column(1).caption, QString("Descrição"));
+        QCOMPARE(own.model()->index(0, 1).data().toString(), QString("x"));
+        // The labels grid lost its fields and shows the row without them.
+        QCOMPARE(grid->model()->fieldIndex(Peso), -1);
+        QCOMPARE(grid->model()->rowCount(), 1);
     }
 
     void fitToWidthKeepsProportions() {
