@@ -514,10 +514,6 @@ std::vector<QModelIndex> GridModel::expandedGroups() const {
 
 // ---- cells -----------------------------------------------------------------
 
-bool GridModel::isTextField(int field) const {
-    return query_->cache().column(field).storage == db::RowCache::Storage::Text;
-}
-
 db::Variant GridModel::value(int sourceRow, int c) const {
     const int f = fieldIndex(c);
     if (f < 0 || sourceRow < 0 || sourceRow >= query_->recordCount())

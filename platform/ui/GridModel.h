@@ -167,7 +167,6 @@ private:
     int groupOf(const QModelIndex& index) const; // -1 when not a group
     QModelIndex groupIndex(int g) const;
     int depth() const { return int(groupColumns_.size()); }
-    bool isTextField(int field) const;
 
     QPointer<db::Query> query_;
     std::vector<GridColumn> columns_;

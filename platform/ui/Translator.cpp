@@ -28,7 +28,6 @@ const Text ShowFilterRow{"ShowFilterRow", "Mostrar linha de filtro"};
 const Text HideFilterRow{"HideFilterRow", "Ocultar linha de filtro"};
 const Text FilterAll{"FilterAll", "(Todos)"};
 const Text FilterBlanks{"FilterBlanks", "(Vazios)"};
-const Text FilterNonBlanks{"FilterNonBlanks", "(Não vazios)"};
 const Text FilterOk{"FilterOk", "OK"};
 const Text FilterCancel{"FilterCancel", "Cancelar"};
 const Text FilterBarCaption{"FilterBarCaption", "Filtro:"};
@@ -67,7 +66,6 @@ const std::vector<const Text*>& all() {
                                                &HideFilterRow,
                                                &FilterAll,
                                                &FilterBlanks,
-                                               &FilterNonBlanks,
                                                &FilterOk,
                                                &FilterCancel,
                                                &FilterBarCaption,

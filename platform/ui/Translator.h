@@ -20,9 +20,9 @@ struct Text {
 extern const Text GroupByBox, SortAscending, SortDescending, ClearSorting, GroupByThisColumn,
     RemoveFromGrouping, ClearGrouping, ShowGroupByBox, HideGroupByBox, ColumnChooser,
     ColumnChooserCaption, HideColumn, BestFit, BestFitAll, Filter, ClearFilter, ClearAllFilters,
-    ShowFilterRow, HideFilterRow, FilterAll, FilterBlanks, FilterNonBlanks, FilterOk, FilterCancel,
-    FilterBarCaption, FilterContains, FilterBeginsWith, FilterEquals, FilterIsBlank,
-    FilterIsNotBlank, FilterOr, FilterAnd, ExpandAll, CollapseAll, NoData, Blank, Untitled;
+    ShowFilterRow, HideFilterRow, FilterAll, FilterBlanks, FilterOk, FilterCancel, FilterBarCaption,
+    FilterContains, FilterBeginsWith, FilterEquals, FilterIsBlank, FilterIsNotBlank, FilterOr,
+    FilterAnd, ExpandAll, CollapseAll, NoData, Blank, Untitled;
 // Every text, for documentation and for writing a translation file.
 const std::vector<const Text*>& all();
 } // namespace texts
