@@ -12,8 +12,7 @@ namespace {
 
 // ASCII letters only: accented letters keep their case, as the server's own
 // upper-casing of the original platform did.
-QString asciiUpper(const QString& text)
-{
+QString asciiUpper(const QString& text) {
     QString result = text;
     for (QChar& c : result)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
@@ -23,8 +22,7 @@ QString asciiUpper(const QString& text)
 
 } // namespace
 
-QString LeParametrosBDE()
-{
+QString LeParametrosBDE() {
     db::Query q(Data_Base());
     q.setSql({QStringLiteral(
         "select * from norda.norda_session where name like '*BDE*%' order by n_value")});
@@ -41,16 +39,14 @@ QString LeParametrosBDE()
     return lines;
 }
 
-double DataHoraServidor()
-{
+double DataHoraServidor() {
     db::Query q(Data_Base());
     q.setSql({QStringLiteral("SELECT NORDA.SYSDATE() \"Data\" FROM DUAL")});
     q.open();
     return db::toDays(q.field(QStringLiteral("Data")).asDateTime());
 }
 
-QString NomeEmpresa(double codigo)
-{
+QString NomeEmpresa(double codigo) {
     if (codigo <= 0)
         return QStringLiteral("<Todas>");
     db::Query q(Data_Base());
@@ -62,8 +58,7 @@ QString NomeEmpresa(double codigo)
 }
 
 Variant BuscaValor(const QString& tabela, const QString& campo, const QString& campoChave,
-                   const QString& condicao, const Variant& valorChave)
-{
+                   const QString& condicao, const Variant& valorChave) {
     // Table, column and key column are the program's own names and the
     // condition is built from numbers; the typed key always travels bound.
     QStringList sql{QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela +
@@ -79,24 +74,21 @@ Variant BuscaValor(const QString& tabela, const QString& campo, const QString& c
     return q.field(0).value();
 }
 
-Variant EmpresaAtual()
-{
+Variant EmpresaAtual() {
     db::Query q(Data_Base());
     q.setSql({QStringLiteral("select PKG_NORDA.Get_Empresa() EMPRESA from dual")});
     q.open();
     return Variant(q.field(QStringLiteral("EMPRESA")).asInteger());
 }
 
-void LimpaClausulaIn(int chave)
-{
+void LimpaClausulaIn(int chave) {
     db::Query q(Data_Base());
     q.setSql({QStringLiteral("DELETE FROM NORDA.CLAUSULA_IN WHERE CHAVE = :Chave")});
     q.param(QStringLiteral("Chave")).setInteger(chave);
     q.execSql();
 }
 
-void GravaClausulaIn(int chave, const Variant& valor)
-{
+void GravaClausulaIn(int chave, const Variant& valor) {
     using K = Variant::Kind;
     QString coluna;
     switch (valor.kind()) {
@@ -125,8 +117,7 @@ void GravaClausulaIn(int chave, const Variant& valor)
     q.execSql();
 }
 
-QString TrocaTexto(const QString& texto, const QString& procura, const QString& troca)
-{
+QString TrocaTexto(const QString& texto, const QString& procura, const QString& troca) {
     if (procura.isEmpty())
         return texto;
     QString result;
@@ -140,8 +131,7 @@ QString TrocaTexto(const QString& texto, const QString& procura, const QString& 
     return result;
 }
 
-void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar)
-{
+void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar) {
     QString s = query.sql().join(QLatin1Char('\n'));
     for (const QString& n : filtros) {
         const QString activeStart = QStringLiteral("/*") + n + QStringLiteral("(I)*/");
@@ -169,15 +159,13 @@ void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar)
     query.setSqlText(s);
 }
 
-QString NomeEstacao()
-{
+QString NomeEstacao() {
     const QString cliente = qEnvironmentVariable("ClientName");
     const QString aparado = cliente.trimmed();
     const bool usaComputador = aparado.isEmpty() || aparado == QLatin1String("Console") ||
                                aparado == QLatin1String("MS Sans Serif") || aparado.size() < 4 ||
                                cliente.contains(QLatin1Char('?')) ||
                                cliente.contains(QChar(0x00FF));
-    const QString nome =
-        usaComputador ? QSysInfo::machineHostName().left(15) : cliente;
+    const QString nome = usaComputador ? QSysInfo::machineHostName().left(15) : cliente;
     return asciiUpper(nome);
 }

@@ -26,3 +26,13 @@ void GravaClausulaIn(int chave, const db::Variant& valor);
 QString TrocaTexto(const QString& texto, const QString& procura, const QString& troca);
 void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar);
 QString NomeEstacao();
+
+namespace ui {
+class DataGrid;
+}
+
+// Asks for the spreadsheet to write; empty when the user gives up.
+QString EscolheArquivoExportacao();
+// Writes every row of the grid's view (groups expanded, visible columns, native
+// cell types) into an .xlsx or .xls workbook chosen by the user.
+void ExportaGridExcel(ui::DataGrid& grid);

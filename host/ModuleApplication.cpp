@@ -19,9 +19,9 @@ ModuleApplication* theApplication = nullptr;
 // routes whatever escapes an event handler like the module's own windows do.
 class OwnApplication : public QApplication {
 public:
-    OwnApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-    bool notify(QObject* receiver, QEvent* event) override
-    {
+    OwnApplication(int& argc, char** argv)
+        : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override {
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& error) {
@@ -35,8 +35,7 @@ public:
 
 std::unique_ptr<QApplication> ownApplication;
 
-void ensureQtApplication()
-{
+void ensureQtApplication() {
     if (QCoreApplication::instance())
         return;
     static int argc = 1;
@@ -46,8 +45,7 @@ void ensureQtApplication()
 }
 
 // Sets the module-wide reference to null before its object goes.
-template <class T> void destroy(T*& reference)
-{
+template <class T> void destroy(T*& reference) {
     T* object = reference;
     reference = nullptr;
     delete object;
@@ -55,27 +53,24 @@ template <class T> void destroy(T*& reference)
 
 } // namespace
 
-ModuleApplication::ModuleApplication(QObject* parent) : QObject(parent)
-{
+ModuleApplication::ModuleApplication(QObject* parent)
+    : QObject(parent) {
     setObjectName(QStringLiteral("Application"));
 }
 
-ModuleApplication::~ModuleApplication()
-{
+ModuleApplication::~ModuleApplication() {
     for (const QPointer<QWidget>& form : forms_)
         delete form.data();
     destroyModuleObjects();
 }
 
-ModuleApplication* ModuleApplication::instance()
-{
+ModuleApplication* ModuleApplication::instance() {
     if (!theApplication)
         startup();
     return theApplication;
 }
 
-void ModuleApplication::startup()
-{
+void ModuleApplication::startup() {
     if (theApplication)
         return;
     ensureQtApplication();
@@ -83,8 +78,7 @@ void ModuleApplication::startup()
     theApplication->createModuleObjects();
 }
 
-void ModuleApplication::shutdown()
-{
+void ModuleApplication::shutdown() {
     // Without a Qt application (the host has already torn its own down) the
     // windows cannot be destroyed safely; the process is ending anyway.
     if (!QCoreApplication::instance()) {
@@ -96,8 +90,7 @@ void ModuleApplication::shutdown()
     ownApplication.reset();
 }
 
-void ModuleApplication::createModuleObjects()
-{
+void ModuleApplication::createModuleObjects() {
     F_PesquisaGlobal = new TF_PesquisaGlobal;
     F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
@@ -106,8 +99,7 @@ void ModuleApplication::createModuleObjects()
     DataModule_Library = new TDataModule_Library;
 }
 
-void ModuleApplication::destroyModuleObjects()
-{
+void ModuleApplication::destroyModuleObjects() {
     destroy(F_PesquisaGlobal);
     destroy(F_PesquisaGlobal2);
     destroy(F_PesquisaGlobal5);
@@ -116,8 +108,7 @@ void ModuleApplication::destroyModuleObjects()
     destroy(DataModule_Library);
 }
 
-QWidget* ModuleApplication::applicationWindow()
-{
+QWidget* ModuleApplication::applicationWindow() {
     if (!applicationWindow_) {
         applicationWindow_ = std::make_unique<QWidget>();
         applicationWindow_->setObjectName(QStringLiteral("ApplicationWindow"));
@@ -125,14 +116,12 @@ QWidget* ModuleApplication::applicationWindow()
     return applicationWindow_.get();
 }
 
-void ModuleApplication::adoptForm(QWidget* form)
-{
+void ModuleApplication::adoptForm(QWidget* form) {
     std::erase_if(forms_, [](const QPointer<QWidget>& f) { return f.isNull(); });
     forms_.emplace_back(form);
 }
 
-void ModuleApplication::handleException(const std::exception& error) noexcept
-{
+void ModuleApplication::handleException(const std::exception& error) noexcept {
     if (dynamic_cast<const Abort*>(&error))
         return;
     try {
@@ -148,7 +137,6 @@ void ModuleApplication::handleException(const std::exception& error) noexcept
     }
 }
 
-void ModuleApplication::handleUnknownException() noexcept
-{
+void ModuleApplication::handleUnknownException() noexcept {
     handleException(std::runtime_error("Unknown error"));
 }

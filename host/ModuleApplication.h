@@ -37,7 +37,7 @@ public:
     void handleException(const std::exception& error) noexcept;
     void handleUnknownException() noexcept;
 
-    QWidget* applicationWindow(); // the hidden window, created on first use
+    QWidget* applicationWindow();  // the hidden window, created on first use
     void adoptForm(QWidget* form); // forms the module created, released at unload
 
     // Module-wide objects, destroyed by LibExit in creation order.
@@ -55,8 +55,7 @@ private:
 
 // Runs one event handler of a module window; an escaping error goes to the
 // module's handler instead of unwinding into the event loop.
-template <class Handler> void guarded(Handler&& handler) noexcept
-{
+template <class Handler> void guarded(Handler&& handler) noexcept {
     try {
         handler();
     } catch (const std::exception& error) {
@@ -69,8 +68,7 @@ template <class Handler> void guarded(Handler&& handler) noexcept
 // Connects a signal to a window's handler through guarded().
 template <class Sender, class Signal, class Receiver, class... Args>
 QMetaObject::Connection onEvent(Sender* sender, Signal signal, Receiver* receiver,
-                                void (Receiver::*handler)(Args...))
-{
+                                void (Receiver::*handler)(Args...)) {
     return QObject::connect(sender, signal, receiver, [receiver, handler](Args... args) {
         guarded([&] { (receiver->*handler)(args...); });
     });

@@ -17,20 +17,17 @@ namespace modulo {
 std::function<double()> relogioServidor = [] { return DataHoraServidor(); };
 std::function<double()> relogioLocal = [] { return db::toDays(QDateTime::currentDateTime()); };
 
-bool relogiosConferem(double servidor, double local)
-{
+bool relogiosConferem(double servidor, double local) {
     return !(servidor - 0.125 > local || servidor + 0.125 < local);
 }
 
-int idiomaDosParametros(const QString& valor)
-{
+int idiomaDosParametros(const QString& valor) {
     bool ok = false;
     const int idioma = valor.toInt(&ok);
     return ok ? idioma : 1;
 }
 
-void dbSync(db::Handle handle)
-{
+void dbSync(db::Handle handle) {
     ModuleApplication* app = ModuleApplication::instance();
     app->applicationWindow();
     app->setExceptionHandler([](const std::exception& e) {
@@ -52,9 +49,8 @@ void dbSync(db::Handle handle)
         idiomaDosParametros(dataBase.paramValue(QStringLiteral("LANGUAGE"))));
 }
 
-void exBloqueioProducao(bool modal)
-{
-    auto form = std::make_unique<TF_BloqueioProducao>();
+void exBloqueioProducao(bool modal) {
+    FormPtr<TF_BloqueioProducao> form = TF_Single_Form5::create<TF_BloqueioProducao>();
     F_BloqueioProducao = form.get();
     ModuleApplication::instance()->adoptForm(form.get());
 
@@ -75,6 +71,8 @@ void exBloqueioProducao(bool modal)
     form->exec();
 }
 
-void libExit() { ModuleApplication::instance()->destroyModuleObjects(); }
+void libExit() {
+    ModuleApplication::instance()->destroyModuleObjects();
+}
 
 } // namespace modulo

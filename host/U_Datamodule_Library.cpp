@@ -1,23 +1,22 @@
 #include "host/U_Datamodule_Library.h"
 
-#include "platform/db/SiteSettings.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/SiteSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 TDataModule_Library* DataModule_Library = nullptr;
 
-db::Database& Data_Base()
-{
+db::Database& Data_Base() {
     if (!DataModule_Library)
         throw db::Error(QStringLiteral("Database Data_Base not found"));
     return *DataModule_Library->Database1;
 }
 
-LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent)
-{
+LanguageDispatcher::LanguageDispatcher(QObject* parent)
+    : QObject(parent) {
     setObjectName(QStringLiteral("siLangDispatcher_Main"));
 }
 
@@ -25,8 +24,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
     : QObject(parent)
     , siLangDispatcher_Main(new LanguageDispatcher(this))
     , Database1(new db::Database(this))
-    , cxLocalizer(nullptr)
-{
+    , cxLocalizer(nullptr) {
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1->setObjectName(QStringLiteral("Database1"));
     Database1->setDatabaseName(QStringLiteral("Data_Base"));
@@ -35,10 +33,11 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
     DataModuleCreate();
 }
 
-TDataModule_Library::~TDataModule_Library() { Database1->close(); }
+TDataModule_Library::~TDataModule_Library() {
+    Database1->close();
+}
 
-QStringList TDataModule_Library::designParams()
-{
+QStringList TDataModule_Library::designParams() {
     db::SiteSettings site;
     try {
         site = db::SiteSettings::load();
@@ -71,8 +70,7 @@ QStringList TDataModule_Library::designParams()
     };
 }
 
-void TDataModule_Library::DataModuleCreate()
-{
+void TDataModule_Library::DataModuleCreate() {
     const QString path =
         QCoreApplication::applicationDirPath() + QStringLiteral("/traducaodevexpress.ini");
     if (!QFileInfo::exists(path))
@@ -80,8 +78,7 @@ void TDataModule_Library::DataModuleCreate()
     // The grid kit's translator takes over here once it loads files.
 }
 
-void TDataModule_Library::Database1AfterConnect(db::Database& database)
-{
+void TDataModule_Library::Database1AfterConnect(db::Database& database) {
     const db::SiteSettings site = db::SiteSettings::load();
     db::Query q(database);
 
@@ -104,8 +101,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
     q.execSql();
 }
 
-void TDataModule_Library::SetEmpresa(double codigo_empresa)
-{
+void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     db::Query q(*Database1);
     q.setSql({QStringLiteral("CALL PKG_NORDA.SET_EMPRESA(:empresa)")});
     q.param(QStringLiteral("empresa")).setFloat(codigo_empresa);

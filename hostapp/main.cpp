@@ -29,13 +29,11 @@ QTextStream out(stdout);
 
 struct Library {
     void* handle = nullptr;
-    ~Library()
-    {
+    ~Library() {
         if (handle)
             dlclose(handle);
     }
-    template <class Fn> Fn symbol(const char* name)
-    {
+    template <class Fn> Fn symbol(const char* name) {
         auto fn = reinterpret_cast<Fn>(dlsym(handle, name));
         if (!fn)
             throw std::runtime_error(std::string("export not found: ") + name);
@@ -43,18 +41,16 @@ struct Library {
     }
 };
 
-QString defaultModulePath()
-{
+QString defaultModulePath() {
     const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {here.filePath("libcontrole_qualidade.so"),
-                                     here.filePath("../libcontrole_qualidade.so")})
+    for (const QString& candidate :
+         {here.filePath("libcontrole_qualidade.so"), here.filePath("../libcontrole_qualidade.so")})
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     return QStringLiteral("libcontrole_qualidade.so");
 }
 
-void login(db::Database& erp, const db::SiteSettings& site)
-{
+void login(db::Database& erp, const db::SiteSettings& site) {
     erp.setParams({QStringLiteral("SERVER NAME=") + site.server,
                    QStringLiteral("USER NAME=") + site.user,
                    QStringLiteral("PASSWORD=") + site.password});
@@ -71,8 +67,7 @@ void login(db::Database& erp, const db::SiteSettings& site)
     q.execSql();
 }
 
-void setCompany(db::Database& erp, int company)
-{
+void setCompany(db::Database& erp, int company) {
     db::Query q(erp);
     q.setSql({"CALL PKG_NORDA.SET_EMPRESA(:empresa)"});
     q.param("empresa").setInteger(company);
@@ -81,8 +76,7 @@ void setCompany(db::Database& erp, int company)
 
 // The parameters the module reads at DBSync, in the order it applies them.
 // The password is never published: the module works on the host's session.
-void publish(db::Database& erp, const db::SiteSettings& site, int company, int language)
-{
+void publish(db::Database& erp, const db::SiteSettings& site, int company, int language) {
     const QList<QPair<QString, QString>> values{
         {"SERVER NAME", site.server},
         {"USER NAME", site.user},
@@ -102,8 +96,7 @@ void publish(db::Database& erp, const db::SiteSettings& site, int company, int l
     }
 }
 
-QString sessionSummary(db::Database& erp)
-{
+QString sessionSummary(db::Database& erp) {
     db::Query q(erp);
     q.setSql({"SELECT USER AS usuario, current_database() AS banco,",
               "       PKG_NORDA.GET_EMPRESA() AS empresa FROM DUAL"});
@@ -114,8 +107,7 @@ QString sessionSummary(db::Database& erp)
 }
 
 // Saves a picture of the quality-control form once it shows, then closes it.
-void screenshotWhenShown(const QString& file)
-{
+void screenshotWhenShown(const QString& file) {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [timer, file] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -135,8 +127,7 @@ void screenshotWhenShown(const QString& file)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Norda ERP (demo)"));
     QCommandLineParser cli;

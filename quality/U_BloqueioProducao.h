@@ -1,11 +1,345 @@
 #pragma once
 
-#include <QDialog>
+#include "host/C_Form5.h"
+#include "platform/db/Variant.h"
 
-class TF_BloqueioProducao : public QDialog {
+#include <QGroupBox>
+#include <QLabel>
+#include <QString>
+
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TNumEdit;
+
+namespace db {
+class Query;
+}
+namespace ui {
+class DataGrid;
+class DateEdit;
+} // namespace ui
+
+// A caption that acts as a link: hand cursor and bold while hovered, red while
+// pressed, navy otherwise.
+class TLinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLinkLabel(const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void restyle(bool hovered, bool pressed);
+    bool hovered_ = false;
+};
+
+// A radio group: a titled box of radio buttons in columns; the index of the
+// checked one is the group's value.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const QString& title, const QStringList& items, int columns,
+                QWidget* parent = nullptr);
+    int ItemIndex() const;
+    void setItemIndex(int index);
+    QRadioButton* button(int index) const;
+
+signals:
+    void clicked(); // the user chose an item
+
+private:
+    QButtonGroup* group_;
+};
+
+// One of the three lists of the form, with its selection bar.
+struct TListaSelecao {
+    ui::DataGrid* grid = nullptr;
+    db::Query* query = nullptr;
+    QString chave, quantidade, peso; // result fields: row key, quantity, weight
+    QToolButton* selecionarTodos = nullptr;
+    QToolButton* desmarcarTodos = nullptr;
+    QToolButton* inverterSelecao = nullptr;
+    QToolButton* exportar = nullptr;
+    QLabel* lblQuantidade = nullptr;
+    QLabel* lblPeso = nullptr;
+};
+
+// The quality-control form: labels, blocked documents and returns.
+class TF_BloqueioProducao : public TF_Single_Form5 {
     Q_OBJECT
 public:
     explicit TF_BloqueioProducao(QWidget* parent = nullptr);
+    ~TF_BloqueioProducao() override;
+
+    // Fields.
+    int empresaCorrente = 0;
+    bool vExecutandoOnExit = false;
+    int V_AtivaBloqueioDevolucao = 0;
+
+    // Toolbar.
+    QToolButton* B_Localizar;
+    QToolButton* B_Bloquear;
+    QToolButton* B_Desbloquear;
+    QToolButton* B_ConsultaEtiqueta;
+    QToolButton* B_LimparFiltro;
+
+    // Company filter and tabs.
+    TNumEdit* edtEmpresa;
+    QToolButton* btnEmpresa;
+    QLabel* lblEmpresa;
+    QTabWidget* PgC_ControleQualidade;
+    QWidget* TbS_Etiquetas;
+    QWidget* TbS_DocumentosBloqueados;
+    QWidget* TbS_Devolucoes;
+
+    // Labels tab filters.
+    TRadioGroup* RdG_Situacao;
+    TNumEdit* edtAlmoxarifado;
+    QToolButton* btnAlmoxarifado;
+    QLabel* lblAlmoxarifado;
+    TNumEdit* edtLinhaProd;
+    QToolButton* btnLinhaProd;
+    QLabel* lblLinhaProd;
+    TNumEdit* edtProduto;
+    QToolButton* btnProduto;
+    QLabel* txtProduto;
+    TNumEdit* edtOrdemProducao;
+    QToolButton* btnOrdemProducao;
+    QLabel* txtOrdemProducao;
+    QCheckBox* ckbxListarSomenteProdSemLinha;
+    TRadioGroup* RdG_SituacaoEtiquetas;
+    QCheckBox* ckbDataBloqueio;
+    TLinkLabel* lblDataBloqueio;
+    ui::DateEdit* edtDataBloqueioIni;
+    ui::DateEdit* edtDataBloqueioFim;
+    QCheckBox* ckbDataProducao;
+    TLinkLabel* lblDataProducao;
+    ui::DateEdit* edtDataProducaoIni;
+    ui::DateEdit* edtDataProducaoFim;
+    QCheckBox* ckbDataEmbalagem;
+    TLinkLabel* lblDataEmbalagem;
+    ui::DateEdit* edtDataEmbalagemIni;
+    ui::DateEdit* edtDataEmbalagemFim;
+    QCheckBox* ckbDataAbate;
+    TLinkLabel* lblDataAbate;
+    ui::DateEdit* edtDataAbateIni;
+    ui::DateEdit* edtDataAbateFim;
+    QCheckBox* ckbEtiqueta;
+    QLineEdit* edtEtiqueta;
+    TLinkLabel* lblMostrarMenosMais;
+    TLinkLabel* lblMostrarRastreioOrigem;
+
+    QWidget* pnlFiltros2;
+    TNumEdit* edtCamara;
+    QToolButton* btnCamara;
+    QLabel* txtCamara;
+    TNumEdit* edtPallet;
+    QToolButton* btnPallet;
+    QLabel* txtPallet;
+    TNumEdit* edtEndereco;
+    QToolButton* btnEndereco;
+    QLabel* txtEndereco;
+    TNumEdit* edtOrdemVenda;
+    QToolButton* btnOrdemVenda;
+    QLabel* txtOrdemVenda;
+    TNumEdit* edtDestino;
+    QToolButton* btnDestino;
+    QLabel* txtDestino;
+    QLineEdit* edtRastreabilidade;
+    QLineEdit* edtSIF;
+    TNumEdit* edtRecepcao;
+    QToolButton* btnRecepcao;
+    QLabel* txtRecepcao;
+    TNumEdit* edtBO;
+    QToolButton* btnBO;
+    QLabel* txtBO;
+
+    QWidget* pnlFiltrosRastreioOrigem;
+    TNumEdit* edtOrdemRecebimento;
+    QToolButton* btnOrdemRecebimento;
+    QLabel* txtOrdemRecebimento;
+    QLineEdit* edtDocumento;
+    QToolButton* btnDocumento;
+    QLabel* txtDocumento;
+    TNumEdit* edtRastreioOrigem;
+    QToolButton* btnRastreioOrigem;
+    QLabel* txtRastreioOrigem;
+    TNumEdit* edtSIFOrigem;
+    QToolButton* btnSIFOrigem;
+    QLabel* txtSIFOrigem;
+    QLineEdit* edtLoteOrigem;
+    QToolButton* btnLoteOrigem;
+    QLabel* txtLoteOrigem;
+
+    // Labels list.
+    db::Query* Q_LoteEntrada;
+    db::Query* Q_Linha;
+    ui::DataGrid* cxGridLoteEntrada;
+    QToolButton* Spb_DetalhesBloqueio;
+    QToolButton* b_SelecionarTodos;
+    QToolButton* b_DesmarcarTodos;
+    QToolButton* b_InverterSelecao;
+    QToolButton* Spb_ExportaExcel;
+    QLabel* Lbl_QtdeSelecionado;
+    QLabel* Lbl_PesoSelecionado;
+
+    // Blocked documents tab.
+    QWidget* Pnl_DadosDocumento;
+    QCheckBox* CkB_DataBloqueio;
+    TLinkLabel* Label4;
+    ui::DateEdit* Edt_DataBloqueioInicio;
+    ui::DateEdit* Edt_DataBloqueioFinal;
+    QCheckBox* CkB_Documentos;
+    TLinkLabel* Label13;
+    QComboBox* ComboOperador;
+    QLineEdit* Edt_Documento;
+    TNumEdit* edtSetorResponsavel;
+    QToolButton* btnSetorResponsavel;
+    QLabel* Lbl_SetorResponsavel;
+    TNumEdit* edtMotivoBloqueio;
+    QToolButton* btnMotivoBloqueio;
+    QLabel* Lbl_MotivoBloqueio;
+    db::Query* Qr_Bloqueio_Lote_Entrada;
+    ui::DataGrid* Grid_DocumentosBloqueados;
+    QToolButton* Spb_DetalhesDocumentosBloqueio;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton3;
+    QToolButton* SpeedButton4;
+    QLabel* Lbl_QtdeDocumentoSelecionado;
+    QLabel* Lbl_PesoDocumentoSelecionado;
+
+    // Returns tab.
+    TRadioGroup* RdG_SituacaoDevolucao;
+    QCheckBox* CkB_Periodo;
+    TLinkLabel* Label10;
+    ui::DateEdit* Edt_PeriodoInicio;
+    ui::DateEdit* Edt_PeriodoFinal;
+    TNumEdit* Edt_Pedido;
+    QToolButton* SpB_PedidoDevolucao;
+    QLabel* Lbl_DescricaoPedido;
+    TNumEdit* Edt_BO;
+    QToolButton* SpB_BODevolucao;
+    QLabel* Lbl_DescricaoBO;
+    QCheckBox* CkB_DocumentoDevolucao;
+    TLinkLabel* Label16;
+    QComboBox* ComboOperadorDevolucao;
+    QLineEdit* Edt_DocumentoDevolucao;
+    db::Query* Qr_Bloqueio_Devolucao;
+    ui::DataGrid* Grid_Devolucao;
+    QToolButton* Spb_DetalhesDevolucaoBloqueio;
+    QToolButton* SpeedButton7;
+    QToolButton* SpeedButton8;
+    QToolButton* SpeedButton9;
+    QToolButton* SpeedButton10;
+    QLabel* Lbl_QtdeDevolucaoSelecionado;
+    QLabel* Lbl_PesoDevolucaoSelecionado;
+
+    // Handlers.
+    void FormCreate() override;
+    void FormShow() override;
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+    void PgC_ControleQualidadeChange();
+    void B_LocalizarClick();
+    void B_LimparFiltroClick();
+    void RdG_SituacaoClick();
+    void ckbDataClick(QCheckBox* Sender);
+    void ckbEtiquetaClick();
+    void edtEtiquetaExit();
+    void ckbxListarSomenteProdSemLinhaClick();
+    void lblMostrarMenosMaisClick();
+    void lblMostrarRastreioOrigemClick();
+    void btnClick(QToolButton* Sender); // the shared code lookup (pesquisarCodigo)
+    void btnEmpresaClick();
+    void btnAlmoxarifadoClick();
+    void btnLinhaProdClick();
+    void btnOrdemProducaoClick();
+    bool validarCodigo(TNumEdit* Sender); // false: the exit is refused
+    void edtEmpresaExit();
+    void edtAlmoxarifadoExit();
+    void edtLinhaProdExit();
+    void edtOrdemProducaoExit();
+    void edtOrigemExit(QWidget* Sender);
+    void Q_LoteEntradaAfterOpen();
+    void Q_LoteEntradaAfterScroll();
+    void Q_LoteEntradaAfterClose();
+    void cxGridLoteEntradaDblClick();
+
+    // Selection, totals and export, on every list.
+    void atualizarTotais(int aba);
+    int contarSelecionados();
+    void selecionarTodos(int aba);
+    void desmarcarTodos(int aba);
+    void inverterSelecao(int aba);
+    void exportarLista(int aba);
+    void zerarTotais(int aba);
+
+    enum Aba { AbaEtiquetas = 0, AbaDocumentos = 1, AbaDevolucoes = 2 };
+
+private:
+    struct CodeFilter {
+        TNumEdit* edt;
+        QToolButton* btn;
+        QLabel* txt;
+        QString suffix;    // the field's name without "edt"
+        QString emptyText; // "<Todas>" or "<Todos>"
+    };
+
+    void buildToolBar();
+    QWidget* buildCompanyBar();
+    QWidget* buildLabelsTab();
+    QWidget* buildDocumentsTab();
+    QWidget* buildReturnsTab();
+    QWidget* buildSelectionBar(TListaSelecao& lista, const QString& quantityCaption,
+                               const QStringList& names);
+    void wireLabelsTab();
+    void wireOtherTabs();
+    void Qr_Bloqueio_Lote_EntradaBeforeOpen();
+    void Qr_Bloqueio_DevolucaoBeforeOpen();
+    bool bindBlockListFilters(db::Query& q, QCheckBox* periodo, ui::DateEdit* inicio,
+                              ui::DateEdit* fim, QCheckBox* documentos, QComboBox* operador,
+                              QLineEdit* documento);
+    void configureLabelsGrid();
+
+    const CodeFilter* filterOf(QObject* widget) const;
+    QString lookupStatement(QToolButton* button) const;
+    db::Variant pesquisar(const QString& sql, int defaultOperator, const QString& orderField);
+    void setCode(TNumEdit* field, double value);
+    void clearCode(TNumEdit* field);
+    bool exitValid(TNumEdit* field);
+    void colourDateFields();
+    void fillDatePair(QCheckBox* box, ui::DateEdit* start, ui::DateEdit* end, bool withTime);
+    bool checkDateRange(QCheckBox* box, ui::DateEdit* start, ui::DateEdit* end,
+                        const QString& what);
+    bool checkOrigin(double value, const QString& text, const QString& keyColumn,
+                     const QString& opening);
+    void closeLists();
+    void labelButtonStates();
+    bool searchLabels();
+    void reopenLabels(int selecionar);
+    std::vector<int> walkVisibleRows(TListaSelecao& lista);
+    TListaSelecao& lista(int aba) { return listas_[size_t(aba)]; }
+    int activeTab() const;
+    void warn(const QString& text);
+
+    std::vector<CodeFilter> codeFilters_;
+    std::vector<TListaSelecao> listas_;
+    bool searchedOnce_ = false;
 };
 
 extern TF_BloqueioProducao* F_BloqueioProducao;

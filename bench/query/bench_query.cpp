@@ -35,8 +35,7 @@ const char* const kStatement =
     "   ON EA.ID_ENDERECO_ALMOXARIFADO = LE.ID_ENDERECO_ALMOXARIFADO"
     " ORDER BY LE.ID_LOTE_ENTRADA LIMIT 200000";
 
-long statusKb(const char* key)
-{
+long statusKb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
     f.open(QIODevice::ReadOnly);
     for (const QByteArray& line : f.readAll().split('\n'))
@@ -46,8 +45,7 @@ long statusKb(const char* key)
 }
 
 // psql's best of three, copying the rows out; also the size of their text.
-double psqlSeconds(const QString& conninfo, qint64& textBytes)
-{
+double psqlSeconds(const QString& conninfo, qint64& textBytes) {
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
         QProcess p;
@@ -62,9 +60,8 @@ double psqlSeconds(const QString& conninfo, qint64& textBytes)
             qFatal("psql failed: %s", p.readAllStandardError().constData());
     }
     QProcess size;
-    size.start(QStringLiteral("psql"),
-               {"-X", "-q", "-d", conninfo, "-c",
-                QStringLiteral("\\copy (%1) to stdout").arg(kStatement)});
+    size.start(QStringLiteral("psql"), {"-X", "-q", "-d", conninfo, "-c",
+                                        QStringLiteral("\\copy (%1) to stdout").arg(kStatement)});
     size.waitForFinished(-1);
     const QByteArray out = size.readAllStandardOutput();
     const qint64 separators = out.count('\t') + out.count('\n');
@@ -74,8 +71,7 @@ double psqlSeconds(const QString& conninfo, qint64& textBytes)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QString conninfo = qEnvironmentVariable("CQ_BENCH_CONNINFO");

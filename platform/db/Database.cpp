@@ -11,19 +11,20 @@ namespace {
 
 void quietNotices(void*, const char*) {}
 
-bool isConnectionBroken(PGconn* conn) { return !conn || PQstatus(conn) == CONNECTION_BAD; }
+bool isConnectionBroken(PGconn* conn) {
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
 
 } // namespace
 
-Connection::~Connection()
-{
+Connection::~Connection() {
     if (owned && conn)
         PQfinish(conn);
 }
 
-void Connection::fail(const PGresult* result, const QString& statement) const
-{
-    QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+void Connection::fail(const PGresult* result, const QString& statement) const {
+    QString message =
+        QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
     if (message.trimmed().isEmpty())
         message = QString::fromUtf8(PQerrorMessage(conn));
     message = message.trimmed();
@@ -34,11 +35,10 @@ void Connection::fail(const PGresult* result, const QString& statement) const
     throw Error(message, state, statement);
 }
 
-int Connection::exec(const QString& sql, const BoundValues& values)
-{
+int Connection::exec(const QString& sql, const BoundValues& values) {
     const QByteArray text = sql.toUtf8();
-    ResultPtr r(PQexecParams(conn, text.constData(), int(values.values.size()),
-                             values.types.data(), values.values.data(), nullptr, nullptr, 0));
+    ResultPtr r(PQexecParams(conn, text.constData(), int(values.values.size()), values.types.data(),
+                             values.values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(r.get(), sql);
@@ -48,11 +48,10 @@ int Connection::exec(const QString& sql, const BoundValues& values)
 
 void Connection::stream(const QString& sql, const BoundValues& values,
                         const std::function<void(const PGresult*)>& onHeader,
-                        const std::function<void(const PGresult*)>& onRow)
-{
+                        const std::function<void(const PGresult*)>& onRow) {
     const QByteArray text = sql.toUtf8();
-    if (!PQsendQueryParams(conn, text.constData(), int(values.values.size()),
-                           values.types.data(), values.values.data(), nullptr, nullptr, 0))
+    if (!PQsendQueryParams(conn, text.constData(), int(values.values.size()), values.types.data(),
+                           values.values.data(), nullptr, nullptr, 0))
         fail(nullptr, sql);
     PQsetSingleRowMode(conn);
 
@@ -87,24 +86,22 @@ void Connection::stream(const QString& sql, const BoundValues& values,
         throw Error(QStringLiteral("The statement returned no result set"), {}, sql);
 }
 
-Database::Database(QObject* parent) : QObject(parent) {}
+Database::Database(QObject* parent)
+    : QObject(parent) {}
 
-Database::~Database()
-{
+Database::~Database() {
     for (Query* q : datasets_)
         q->detachFromDatabase();
     conn_.reset();
 }
 
-void Database::setParams(const QStringList& lines)
-{
+void Database::setParams(const QStringList& lines) {
     if (connected())
         throw Error(QStringLiteral("Cannot perform this operation on an open database"));
     params_ = lines;
 }
 
-QString Database::paramValue(const QString& name) const
-{
+QString Database::paramValue(const QString& name) const {
     for (const QString& line : params_) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq >= 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
@@ -113,18 +110,18 @@ QString Database::paramValue(const QString& name) const
     return {};
 }
 
-bool Database::hasParam(const QString& name) const
-{
+bool Database::hasParam(const QString& name) const {
     return std::any_of(params_.begin(), params_.end(), [&](const QString& line) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         return eq >= 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0;
     });
 }
 
-bool Database::connected() const { return conn_ && conn_->conn; }
+bool Database::connected() const {
+    return conn_ && conn_->conn;
+}
 
-void Database::open()
-{
+void Database::open() {
     if (connected())
         return;
     const QString server = paramValue(QStringLiteral("SERVER NAME")).trimmed();
@@ -168,15 +165,13 @@ void Database::open()
         afterConnect(*this);
 }
 
-void Database::close()
-{
+void Database::close() {
     closeDatasets();
     conn_.reset();
     adopted_ = false;
 }
 
-void Database::adopt(Handle hostSession)
-{
+void Database::adopt(Handle hostSession) {
     if (!hostSession)
         throw Error(QStringLiteral("Invalid database handle"));
     close();
@@ -189,63 +184,66 @@ void Database::adopt(Handle hostSession)
     adopted_ = true;
 }
 
-void Database::release() { close(); }
+void Database::release() {
+    close();
+}
 
-Handle Database::handle() const { return connected() ? conn_->conn : nullptr; }
+Handle Database::handle() const {
+    return connected() ? conn_->conn : nullptr;
+}
 
-void Database::startTransaction()
-{
+void Database::startTransaction() {
     ensureOpen();
     if (inTransaction())
         throw Error(QStringLiteral("A transaction is already active"));
     execute(QStringLiteral("BEGIN"));
 }
 
-void Database::commit()
-{
+void Database::commit() {
     if (!inTransaction())
         throw Error(QStringLiteral("No transaction is active"));
     execute(QStringLiteral("COMMIT"));
 }
 
-void Database::rollback()
-{
+void Database::rollback() {
     if (!inTransaction())
         throw Error(QStringLiteral("No transaction is active"));
     execute(QStringLiteral("ROLLBACK"));
 }
 
-bool Database::inTransaction() const
-{
+bool Database::inTransaction() const {
     if (!connected())
         return false;
     const PGTransactionStatusType s = PQtransactionStatus(conn_->conn);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
 }
 
-void Database::closeDatasets()
-{
+void Database::closeDatasets() {
     const std::vector<Query*> open = datasets_;
     for (Query* q : open)
         q->close();
 }
 
-void Database::ensureOpen()
-{
+void Database::ensureOpen() {
     if (!connected())
         open();
 }
 
-Connection& Database::connection()
-{
+Connection& Database::connection() {
     ensureOpen();
     return *conn_;
 }
 
-void Database::attach(Query* q) { datasets_.push_back(q); }
+void Database::attach(Query* q) {
+    datasets_.push_back(q);
+}
 
-void Database::detach(Query* q) { std::erase(datasets_, q); }
+void Database::detach(Query* q) {
+    std::erase(datasets_, q);
+}
 
-int Database::execute(const QString& sql) { return connection().exec(sql, BoundValues{}); }
+int Database::execute(const QString& sql) {
+    return connection().exec(sql, BoundValues{});
+}
 
 } // namespace db

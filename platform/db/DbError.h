@@ -12,10 +12,10 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message, const QString& sqlState = {},
                    const QString& statement = {})
-        : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState),
-          statement_(statement)
-    {
-    }
+        : std::runtime_error(message.toStdString())
+        , message_(message)
+        , sqlState_(sqlState)
+        , statement_(statement) {}
     const QString& message() const { return message_; }
     const QString& sqlState() const { return sqlState_; }
     const QString& statement() const { return statement_; }

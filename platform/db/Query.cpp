@@ -29,20 +29,19 @@ enum : Oid {
 };
 
 // "$3" of "could not determine data type of parameter $3", else -1.
-int uninferredParameter(const Error& e)
-{
+int uninferredParameter(const Error& e) {
     if (e.sqlState() != QLatin1String("42P18"))
         return -1;
     const qsizetype at = e.message().lastIndexOf(QLatin1Char('$'));
     if (at < 0)
         return -1;
     bool ok = false;
-    const int n = e.message().mid(at + 1).section(QRegularExpression(QStringLiteral("\\D")), 0, 0).toInt(&ok);
+    const int n =
+        e.message().mid(at + 1).section(QRegularExpression(QStringLiteral("\\D")), 0, 0).toInt(&ok);
     return ok ? n - 1 : -1;
 }
 
-void describe(Oid type, Variant::Kind& kind, RowCache::Storage& storage)
-{
+void describe(Oid type, Variant::Kind& kind, RowCache::Storage& storage) {
     storage = RowCache::Storage::Number;
     switch (type) {
     case BoolOid:
@@ -80,48 +79,41 @@ void describe(Oid type, Variant::Kind& kind, RowCache::Storage& storage)
 
 // ---- Param ------------------------------------------------------------------
 
-void Param::setText(const QString& v)
-{
+void Param::setText(const QString& v) {
     type_ = v.isEmpty() ? Type::Null : Type::Text;
     value_ = v.isEmpty() ? Variant::null() : Variant(v);
 }
 
-void Param::setInteger(std::int64_t v)
-{
+void Param::setInteger(std::int64_t v) {
     type_ = Type::Integer;
     value_ = Variant(v);
 }
 
-void Param::setFloat(double v)
-{
+void Param::setFloat(double v) {
     type_ = Type::Float;
     value_ = Variant(v);
 }
 
-void Param::setDate(const QDate& v)
-{
+void Param::setDate(const QDate& v) {
     if (!v.isValid())
         return setNull();
     type_ = Type::Date;
     value_ = Variant(v);
 }
 
-void Param::setDateTime(const QDateTime& v)
-{
+void Param::setDateTime(const QDateTime& v) {
     if (!v.isValid())
         return setNull();
     type_ = Type::DateTime;
     value_ = Variant(v);
 }
 
-void Param::setNull()
-{
+void Param::setNull() {
     type_ = Type::Null;
     value_ = Variant::null();
 }
 
-void Param::setValue(const Variant& v)
-{
+void Param::setValue(const Variant& v) {
     using K = Variant::Kind;
     switch (v.kind()) {
     case K::Empty:
@@ -140,10 +132,11 @@ void Param::setValue(const Variant& v)
     }
 }
 
-Variant Param::value() const { return isBound() ? value_ : Variant(); }
+Variant Param::value() const {
+    return isBound() ? value_ : Variant();
+}
 
-QByteArray Param::serverText(bool& isNull) const
-{
+QByteArray Param::serverText(bool& isNull) const {
     isNull = false;
     switch (type_) {
     case Type::Unbound:
@@ -166,55 +159,71 @@ QByteArray Param::serverText(bool& isNull) const
 
 // ---- Field ------------------------------------------------------------------
 
-QString Field::name() const { return q_->fieldName(column_); }
-Variant Field::value() const { return q_->fieldValue(column_); }
-bool Field::isNull() const { return value().isNull(); }
-QString Field::asString() const { return value().toString(); }
-double Field::asFloat() const { return value().toDouble(); }
-int Field::asInteger() const { return value().toInt(); }
-QDateTime Field::asDateTime() const { return value().toDateTime(); }
-void Field::setValue(const Variant& v) { q_->setFieldValue(column_, v); }
+QString Field::name() const {
+    return q_->fieldName(column_);
+}
+Variant Field::value() const {
+    return q_->fieldValue(column_);
+}
+bool Field::isNull() const {
+    return value().isNull();
+}
+QString Field::asString() const {
+    return value().toString();
+}
+double Field::asFloat() const {
+    return value().toDouble();
+}
+int Field::asInteger() const {
+    return value().toInt();
+}
+QDateTime Field::asDateTime() const {
+    return value().toDateTime();
+}
+void Field::setValue(const Variant& v) {
+    q_->setFieldValue(column_, v);
+}
 
 // ---- Query ------------------------------------------------------------------
 
-Query::Query(Database& database, QObject* parent) : QObject(parent), db_(&database)
-{
+Query::Query(Database& database, QObject* parent)
+    : QObject(parent)
+    , db_(&database) {
     db_->attach(this);
 }
 
-Query::~Query()
-{
+Query::~Query() {
     if (db_)
         db_->detach(this);
 }
 
-void Query::detachFromDatabase()
-{
+void Query::detachFromDatabase() {
     cache_.clear();
     state_ = State::Inactive;
     db_ = nullptr;
 }
 
-void Query::setSql(const QStringList& lines)
-{
+void Query::setSql(const QStringList& lines) {
     close();
     lines_ = lines;
     reparse();
 }
 
-void Query::setSqlText(const QString& text) { setSql(text.split(QLatin1Char('\n'))); }
+void Query::setSqlText(const QString& text) {
+    setSql(text.split(QLatin1Char('\n')));
+}
 
-void Query::addLine(const QString& line)
-{
+void Query::addLine(const QString& line) {
     close();
     lines_ << line;
     reparse();
 }
 
-void Query::clearSql() { setSql({}); }
+void Query::clearSql() {
+    setSql({});
+}
 
-void Query::reparse()
-{
+void Query::reparse() {
     parsed_ = parseSql(sqlText());
     textTyped_.clear();
     std::vector<Param> fresh;
@@ -227,23 +236,20 @@ void Query::reparse()
     params_ = std::move(fresh);
 }
 
-Param* Query::findParam(const QString& name)
-{
+Param* Query::findParam(const QString& name) {
     for (Param& p : params_)
         if (p.name().compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
 }
 
-Param& Query::param(const QString& name)
-{
+Param& Query::param(const QString& name) {
     if (Param* p = findParam(name))
         return *p;
     throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
 }
 
-void Query::bindValues(BoundValues& out) const
-{
+void Query::bindValues(BoundValues& out) const {
     out.storage.resize(parsed_.placeholders.size());
     out.values.resize(parsed_.placeholders.size());
     out.types.assign(parsed_.placeholders.size(), 0);
@@ -257,16 +263,14 @@ void Query::bindValues(BoundValues& out) const
         else if (std::find(textTyped_.begin(), textTyped_.end(), int(k)) != textTyped_.end())
             out.types[k] = TextOid;
         if (!p.isBound())
-            throw Error(QStringLiteral("No value for parameter '%1'").arg(p.name()), {},
-                        sqlText());
+            throw Error(QStringLiteral("No value for parameter '%1'").arg(p.name()), {}, sqlText());
         bool isNull = false;
         out.storage[k] = p.serverText(isNull);
         out.values[k] = isNull ? nullptr : out.storage[k].constData();
     }
 }
 
-void Query::withInference(BoundValues& values, const std::function<void()>& run)
-{
+void Query::withInference(BoundValues& values, const std::function<void()>& run) {
     for (;;) {
         try {
             run();
@@ -284,14 +288,12 @@ void Query::withInference(BoundValues& values, const std::function<void()>& run)
     }
 }
 
-void Query::requireActive() const
-{
+void Query::requireActive() const {
     if (!active())
         throw Error(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-void Query::open()
-{
+void Query::open() {
     if (active())
         return;
     if (!db_)
@@ -344,8 +346,7 @@ void Query::open()
     scrolled();
 }
 
-void Query::close()
-{
+void Query::close() {
     if (!active())
         return;
     if (beforeClose)
@@ -361,8 +362,7 @@ void Query::close()
         afterClose(*this);
 }
 
-int Query::execSql()
-{
+int Query::execSql() {
     if (!db_)
         throw Error(QStringLiteral("Query has no database"));
     BoundValues values;
@@ -372,22 +372,19 @@ int Query::execSql()
     return rowsAffected_;
 }
 
-void Query::notifyReset()
-{
+void Query::notifyReset() {
     if (!controlsDisabled())
         emit reset();
 }
 
-void Query::scrolled()
-{
+void Query::scrolled() {
     if (!controlsDisabled())
         emit currentChanged(current_);
     if (afterScroll)
         afterScroll(*this);
 }
 
-void Query::moveTo(int row)
-{
+void Query::moveTo(int row) {
     requireActive();
     if (state_ == State::Edit)
         post();
@@ -404,20 +401,17 @@ void Query::moveTo(int row)
         scrolled();
 }
 
-void Query::first()
-{
+void Query::first() {
     moveTo(0);
     bof_ = true;
 }
 
-void Query::last()
-{
+void Query::last() {
     moveTo(recordCount() - 1);
     eof_ = true;
 }
 
-void Query::next()
-{
+void Query::next() {
     requireActive();
     if (current_ + 1 >= recordCount()) {
         eof_ = true;
@@ -426,8 +420,7 @@ void Query::next()
     moveTo(current_ + 1);
 }
 
-void Query::prior()
-{
+void Query::prior() {
     requireActive();
     if (current_ <= 0) {
         bof_ = true;
@@ -436,10 +429,11 @@ void Query::prior()
     moveTo(current_ - 1);
 }
 
-void Query::setRecNo(int recNo) { moveTo(recNo - 1); }
+void Query::setRecNo(int recNo) {
+    moveTo(recNo - 1);
+}
 
-bool Query::locate(const QString& name, const Variant& value)
-{
+bool Query::locate(const QString& name, const Variant& value) {
     requireActive();
     const int col = field(name).index();
     for (int r = 0; r < recordCount(); ++r) {
@@ -451,16 +445,14 @@ bool Query::locate(const QString& name, const Variant& value)
     return false;
 }
 
-Field Query::field(const QString& name)
-{
+Field Query::field(const QString& name) {
     const int col = fieldIndex(name);
     if (col < 0)
         throw Error(QStringLiteral("Field '%1' not found").arg(name));
     return Field(*this, col);
 }
 
-Variant Query::fieldValue(int column) const
-{
+Variant Query::fieldValue(int column) const {
     if (!active() || current_ < 0)
         return Variant::null();
     for (const auto& [col, v] : pending_)
@@ -469,8 +461,7 @@ Variant Query::fieldValue(int column) const
     return cache_.value(current_, column);
 }
 
-void Query::edit()
-{
+void Query::edit() {
     requireActive();
     if (current_ < 0)
         throw Error(QStringLiteral("Cannot edit an empty dataset"));
@@ -480,8 +471,7 @@ void Query::edit()
     }
 }
 
-void Query::setFieldValue(int column, const Variant& v)
-{
+void Query::setFieldValue(int column, const Variant& v) {
     if (state_ != State::Edit)
         throw Error(QStringLiteral("Dataset not in edit or insert mode"));
     for (auto& [col, old] : pending_)
@@ -492,8 +482,7 @@ void Query::setFieldValue(int column, const Variant& v)
     pending_.emplace_back(column, v);
 }
 
-void Query::post()
-{
+void Query::post() {
     if (state_ != State::Edit)
         return;
     for (const auto& [col, v] : pending_)
@@ -504,8 +493,7 @@ void Query::post()
     emit stateChanged();
 }
 
-void Query::cancel()
-{
+void Query::cancel() {
     if (state_ != State::Edit)
         return;
     pending_.clear();
@@ -514,18 +502,18 @@ void Query::cancel()
     emit stateChanged();
 }
 
-void Query::setCell(int row, int column, const Variant& v)
-{
+void Query::setCell(int row, int column, const Variant& v) {
     requireActive();
     cache_.setValue(row, column, v);
     if (!controlsDisabled())
         emit rowChanged(row);
 }
 
-void Query::disableControls() { ++disabled_; }
+void Query::disableControls() {
+    ++disabled_;
+}
 
-void Query::enableControls()
-{
+void Query::enableControls() {
     if (disabled_ > 0 && --disabled_ == 0) {
         emit reset();
         emit currentChanged(current_);

@@ -20,19 +20,20 @@ class Param {
 public:
     enum class Type { Unbound, Null, Text, Integer, Float, Date, DateTime };
 
-    explicit Param(const QString& name = {}) : name_(name) {}
+    explicit Param(const QString& name = {})
+        : name_(name) {}
 
     const QString& name() const { return name_; }
     Type type() const { return type_; }
     bool isBound() const { return type_ != Type::Unbound; }
 
-    void setText(const QString& v);     // an empty text is bound as null
+    void setText(const QString& v); // an empty text is bound as null
     void setInteger(std::int64_t v);
     void setFloat(double v);
     void setDate(const QDate& v);
     void setDateTime(const QDateTime& v);
     void setNull();
-    void setValue(const Variant& v);    // by the value's kind
+    void setValue(const Variant& v); // by the value's kind
     void clear() { type_ = Type::Unbound; }
 
     Variant value() const;
@@ -48,7 +49,9 @@ private:
 // One field of the current row of a Query.
 class Field {
 public:
-    Field(Query& q, int column) : q_(&q), column_(column) {}
+    Field(Query& q, int column)
+        : q_(&q)
+        , column_(column) {}
     QString name() const;
     Variant value() const;
     bool isNull() const;
@@ -89,7 +92,7 @@ public:
 
     const std::vector<Param>& params() const { return params_; }
     int paramCount() const { return int(params_.size()); }
-    Param& param(const QString& name);    // throws when the text has no such parameter
+    Param& param(const QString& name); // throws when the text has no such parameter
     Param* findParam(const QString& name);
     Param& param(int index) { return params_[size_t(index)]; }
 
@@ -120,7 +123,7 @@ public:
     QString fieldName(int column) const { return cache_.column(column).name; }
     Variant::Kind fieldKind(int column) const { return cache_.column(column).kind; }
     int fieldIndex(const QString& name) const { return cache_.columnIndex(name); }
-    Field field(const QString& name);        // throws when absent
+    Field field(const QString& name); // throws when absent
     Field fieldByName(const QString& name) { return field(name); }
     Field field(int column) { return Field(*this, column); }
     Variant value(int row, int column) const { return cache_.value(row, column); }
@@ -173,7 +176,7 @@ private:
     int rowsAffected_ = 0;
     int disabled_ = 0;
     std::vector<std::pair<int, Variant>> pending_; // edits not yet posted
-    std::vector<int> textTyped_; // placeholders the server could not type
+    std::vector<int> textTyped_;                   // placeholders the server could not type
 };
 
 } // namespace db

@@ -10,8 +10,7 @@ namespace db {
 namespace {
 
 // Days from 1970-01-01 to a civil date (proleptic Gregorian).
-std::int64_t daysFromCivil(int y, unsigned m, unsigned d)
-{
+std::int64_t daysFromCivil(int y, unsigned m, unsigned d) {
     y -= m <= 2;
     const int era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = unsigned(y - era * 400);
@@ -20,8 +19,7 @@ std::int64_t daysFromCivil(int y, unsigned m, unsigned d)
     return std::int64_t(era) * 146097 + std::int64_t(doe) - 719468;
 }
 
-int digits(const char* p, int n)
-{
+int digits(const char* p, int n) {
     int v = 0;
     for (int i = 0; i < n; ++i) {
         if (p[i] < '0' || p[i] > '9')
@@ -33,8 +31,7 @@ int digits(const char* p, int n)
 
 // "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]" as the server writes it in ISO style;
 // other styles go through the slower general parser.
-bool parseInstant(const char* s, int len, std::int64_t& ms)
-{
+bool parseInstant(const char* s, int len, std::int64_t& ms) {
     if (len >= 10 && s[4] == '-' && s[7] == '-') {
         const int y = digits(s, 4), mo = digits(s + 5, 2), d = digits(s + 8, 2);
         if (y < 0 || mo < 1 || d < 1)
@@ -65,27 +62,23 @@ bool parseInstant(const char* s, int len, std::int64_t& ms)
     return true;
 }
 
-QDateTime instantToDateTime(std::int64_t ms)
-{
+QDateTime instantToDateTime(std::int64_t ms) {
     const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
     return QDateTime(utc.date(), utc.time());
 }
 
-std::int64_t dateTimeToInstant(const QDateTime& dt)
-{
+std::int64_t dateTimeToInstant(const QDateTime& dt) {
     return QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch();
 }
 
 } // namespace
 
-void RowCache::clear()
-{
+void RowCache::clear() {
     columns_.clear();
     rows_ = 0;
 }
 
-void RowCache::addColumn(const QString& name, Variant::Kind kind, Storage storage)
-{
+void RowCache::addColumn(const QString& name, Variant::Kind kind, Storage storage) {
     Column c;
     c.name = name;
     c.kind = kind;
@@ -95,8 +88,7 @@ void RowCache::addColumn(const QString& name, Variant::Kind kind, Storage storag
     columns_.push_back(std::move(c));
 }
 
-void RowCache::reserve(int rows)
-{
+void RowCache::reserve(int rows) {
     for (Column& c : columns_) {
         c.nulls.reserve(size_t(rows));
         if (c.storage == Storage::Number)
@@ -108,8 +100,7 @@ void RowCache::reserve(int rows)
     }
 }
 
-void RowCache::shrinkToFit()
-{
+void RowCache::shrinkToFit() {
     for (Column& c : columns_) {
         c.numbers.shrink_to_fit();
         c.instants.shrink_to_fit();
@@ -119,8 +110,7 @@ void RowCache::shrinkToFit()
     }
 }
 
-void RowCache::appendCell(Column& col, const char* cell, int length)
-{
+void RowCache::appendCell(Column& col, const char* cell, int length) {
     const bool null = cell == nullptr;
     col.nulls.push_back(null);
     switch (col.storage) {
@@ -150,23 +140,20 @@ void RowCache::appendCell(Column& col, const char* cell, int length)
     }
 }
 
-void RowCache::appendRow(const std::vector<const char*>& cells, const std::vector<int>& lengths)
-{
+void RowCache::appendRow(const std::vector<const char*>& cells, const std::vector<int>& lengths) {
     for (size_t c = 0; c < columns_.size(); ++c)
         appendCell(columns_[c], cells[c], lengths[c]);
     ++rows_;
 }
 
-int RowCache::columnIndex(const QString& name) const
-{
+int RowCache::columnIndex(const QString& name) const {
     for (size_t c = 0; c < columns_.size(); ++c)
         if (columns_[c].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(c);
     return -1;
 }
 
-Variant RowCache::value(int row, int col) const
-{
+Variant RowCache::value(int row, int col) const {
     const Column& c = columns_[size_t(col)];
     if (c.nulls[size_t(row)])
         return Variant::null();
@@ -187,8 +174,7 @@ Variant RowCache::value(int row, int col) const
     return {};
 }
 
-double RowCache::number(int row, int col) const
-{
+double RowCache::number(int row, int col) const {
     const Column& c = columns_[size_t(col)];
     if (c.nulls[size_t(row)])
         return 0;
@@ -201,8 +187,7 @@ double RowCache::number(int row, int col) const
     return ok ? v : 0;
 }
 
-QString RowCache::text(int row, int col) const
-{
+QString RowCache::text(int row, int col) const {
     const Column& c = columns_[size_t(col)];
     if (c.nulls[size_t(row)])
         return {};
@@ -218,8 +203,7 @@ QString RowCache::text(int row, int col) const
     return QString::fromUtf8(c.text.data() + begin, qsizetype(end - begin));
 }
 
-void RowCache::setValue(int row, int col, const Variant& v)
-{
+void RowCache::setValue(int row, int col, const Variant& v) {
     Column& c = columns_[size_t(col)];
     c.nulls[size_t(row)] = v.isNull();
     switch (c.storage) {
@@ -235,8 +219,7 @@ void RowCache::setValue(int row, int col, const Variant& v)
     }
 }
 
-std::size_t RowCache::memoryUsed() const
-{
+std::size_t RowCache::memoryUsed() const {
     std::size_t total = 0;
     for (const Column& c : columns_) {
         total += c.numbers.capacity() * sizeof(double) + c.instants.capacity() * 8 +

@@ -22,9 +22,9 @@ public:
         QString name;
         Variant::Kind kind = Variant::Kind::Text;
         Storage storage = Storage::Text;
-        std::vector<double> numbers;         // Number
-        std::vector<std::int64_t> instants;  // DateTime: ms since 1970-01-01, no zone
-        std::vector<std::uint32_t> offsets;  // Text: row r is [offsets[r], offsets[r+1])
+        std::vector<double> numbers;        // Number
+        std::vector<std::int64_t> instants; // DateTime: ms since 1970-01-01, no zone
+        std::vector<std::uint32_t> offsets; // Text: row r is [offsets[r], offsets[r+1])
         std::string text;
         std::vector<bool> nulls;
         std::unordered_map<int, QString> editedText; // texts changed after the fetch

@@ -8,16 +8,14 @@
 
 namespace db {
 
-QString SiteSettings::defaultPath()
-{
+QString SiteSettings::defaultPath() {
     const QString fromEnvironment = qEnvironmentVariable("CQ_SITE_SETTINGS");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QDir::homePath() + QStringLiteral("/.config/controle_qualidade/site.ini");
 }
 
-SiteSettings SiteSettings::load(const QString& path)
-{
+SiteSettings SiteSettings::load(const QString& path) {
     SiteSettings site;
     if (!QFileInfo::exists(path))
         return site;

@@ -12,7 +12,7 @@
 namespace db {
 
 struct SiteSettings {
-    QString server;       // a service name, a socket folder or a connection string
+    QString server; // a service name, a socket folder or a connection string
     QString user;
     QString password;
     QString role = QStringLiteral("NORDA_USER");

@@ -4,11 +4,12 @@ namespace db {
 
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // Length of a dollar-quote tag such as "$$" or "$body$" starting at i, else 0.
-qsizetype dollarTagLength(const QString& s, qsizetype i)
-{
+qsizetype dollarTagLength(const QString& s, qsizetype i) {
     if (i > 0 && (isNameChar(s[i - 1]) || s[i - 1] == QLatin1Char('$')))
         return 0;
     qsizetype j = i + 1;
@@ -21,10 +22,10 @@ qsizetype dollarTagLength(const QString& s, qsizetype i)
 
 class Parser {
 public:
-    explicit Parser(const QString& sql) : s_(sql) {}
+    explicit Parser(const QString& sql)
+        : s_(sql) {}
 
-    ParsedSql run()
-    {
+    ParsedSql run() {
         while (i_ < s_.size()) {
             const QChar c = s_[i_];
             if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
@@ -44,13 +45,9 @@ public:
     }
 
 private:
-    QChar peek(qsizetype ahead) const
-    {
-        return i_ + ahead < s_.size() ? s_[i_ + ahead] : QChar();
-    }
+    QChar peek(qsizetype ahead) const { return i_ + ahead < s_.size() ? s_[i_ + ahead] : QChar(); }
 
-    void copyQuoted(QChar quote)
-    {
+    void copyQuoted(QChar quote) {
         out_.text += s_[i_++];
         while (i_ < s_.size()) {
             const QChar c = s_[i_++];
@@ -65,8 +62,7 @@ private:
         }
     }
 
-    void copyLineComment()
-    {
+    void copyLineComment() {
         while (i_ < s_.size() && s_[i_] != QLatin1Char('\n')) {
             if (s_[i_] == QLatin1Char(':'))
                 colon(false);
@@ -76,8 +72,7 @@ private:
     }
 
     // The server nests block comments, so the scan does too.
-    void copyBlockComment()
-    {
+    void copyBlockComment() {
         int depth = 0;
         while (i_ < s_.size()) {
             if (s_[i_] == QLatin1Char('/') && peek(1) == QLatin1Char('*')) {
@@ -97,8 +92,7 @@ private:
         }
     }
 
-    void copyDollarQuoted()
-    {
+    void copyDollarQuoted() {
         const qsizetype len = dollarTagLength(s_, i_);
         const QString tag = s_.mid(i_, len);
         const qsizetype end = s_.indexOf(tag, i_ + len);
@@ -108,8 +102,7 @@ private:
     }
 
     // A colon: "::" is one literal colon, ":NAME" a parameter, anything else itself.
-    void colon(bool live)
-    {
+    void colon(bool live) {
         if (peek(1) == QLatin1Char(':')) {
             out_.text += live ? QStringLiteral(":") : QStringLiteral("::");
             i_ += 2;
@@ -132,8 +125,7 @@ private:
         i_ = j;
     }
 
-    int nameIndex(const QString& name)
-    {
+    int nameIndex(const QString& name) {
         for (int k = 0; k < out_.names.size(); ++k)
             if (out_.names[k].compare(name, Qt::CaseInsensitive) == 0)
                 return k;
@@ -141,8 +133,7 @@ private:
         return int(out_.names.size()) - 1;
     }
 
-    int placeholder(int index)
-    {
+    int placeholder(int index) {
         for (size_t k = 0; k < out_.placeholders.size(); ++k)
             if (out_.placeholders[k] == index)
                 return int(k) + 1;
@@ -157,6 +148,8 @@ private:
 
 } // namespace
 
-ParsedSql parseSql(const QString& sql) { return Parser(sql).run(); }
+ParsedSql parseSql(const QString& sql) {
+    return Parser(sql).run();
+}
 
 } // namespace db

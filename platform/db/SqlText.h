@@ -9,9 +9,9 @@ namespace db {
 
 // A statement's text as the server receives it, and its named parameters.
 struct ParsedSql {
-    QString text;        // live ":NAME" replaced by "$n", "::" outside literals by ":"
-    QStringList names;   // every parameter name, in order of first appearance,
-                         // also those found only inside comments
+    QString text;                  // live ":NAME" replaced by "$n", "::" outside literals by ":"
+    QStringList names;             // every parameter name, in order of first appearance,
+                                   // also those found only inside comments
     std::vector<int> placeholders; // "$k" (k from 1) stands for names[placeholders[k-1]]
 };
 

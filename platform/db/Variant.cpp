@@ -10,50 +10,45 @@ namespace db {
 
 namespace {
 
-const QDateTime& dayZero()
-{
+const QDateTime& dayZero() {
     static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
     return zero;
 }
 
-QString numberText(double v)
-{
+QString numberText(double v) {
     QString text = QString::number(v, 'g', 15);
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 } // namespace
 
-Variant Variant::null()
-{
+Variant Variant::null() {
     Variant v;
     v.kind_ = Kind::Null;
     return v;
 }
 
-Variant Variant::ofKind(Kind kind, std::int64_t v)
-{
+Variant Variant::ofKind(Kind kind, std::int64_t v) {
     Variant result(v);
     result.kind_ = kind;
     return result;
 }
 
-Variant Variant::ofKind(Kind kind, double v)
-{
+Variant Variant::ofKind(Kind kind, double v) {
     Variant result(v);
     result.kind_ = kind;
     return result;
 }
 
-bool Variant::isNumeric() const
-{
+bool Variant::isNumeric() const {
     return std::holds_alternative<std::int64_t>(data_) || std::holds_alternative<double>(data_);
 }
 
-bool Variant::isIntegral() const { return std::holds_alternative<std::int64_t>(data_); }
+bool Variant::isIntegral() const {
+    return std::holds_alternative<std::int64_t>(data_);
+}
 
-QString Variant::toString() const
-{
+QString Variant::toString() const {
     switch (kind_) {
     case Kind::Empty:
     case Kind::Null:
@@ -71,8 +66,7 @@ QString Variant::toString() const
     }
 }
 
-double Variant::toDouble() const
-{
+double Variant::toDouble() const {
     if (std::holds_alternative<std::int64_t>(data_))
         return double(std::get<std::int64_t>(data_));
     if (std::holds_alternative<double>(data_))
@@ -91,19 +85,21 @@ double Variant::toDouble() const
     return v;
 }
 
-std::int64_t Variant::toInt64() const
-{
+std::int64_t Variant::toInt64() const {
     if (std::holds_alternative<std::int64_t>(data_))
         return std::get<std::int64_t>(data_);
     return std::llround(toDouble());
 }
 
-int Variant::toInt() const { return int(toInt64()); }
+int Variant::toInt() const {
+    return int(toInt64());
+}
 
-bool Variant::toBool() const { return !isNull() && toDouble() != 0; }
+bool Variant::toBool() const {
+    return !isNull() && toDouble() != 0;
+}
 
-QDateTime Variant::toDateTime() const
-{
+QDateTime Variant::toDateTime() const {
     if (std::holds_alternative<QDateTime>(data_))
         return std::get<QDateTime>(data_);
     if (isNull())
@@ -117,8 +113,7 @@ QDateTime Variant::toDateTime() const
     return fromDays(toDouble());
 }
 
-bool Variant::operator==(const Variant& other) const
-{
+bool Variant::operator==(const Variant& other) const {
     if (isNull() || other.isNull())
         return kind_ == other.kind_;
     if (isNumeric() && other.isNumeric())
@@ -126,20 +121,17 @@ bool Variant::operator==(const Variant& other) const
     return data_ == other.data_;
 }
 
-double toDays(const QDateTime& dt)
-{
+double toDays(const QDateTime& dt) {
     const QDateTime utc(dt.date(), dt.time(), Qt::UTC);
     return double(dayZero().msecsTo(utc)) / 86400000.0;
 }
 
-QDateTime fromDays(double days)
-{
+QDateTime fromDays(double days) {
     const QDateTime utc = dayZero().addMSecs(std::llround(days * 86400000.0));
     return QDateTime(utc.date(), utc.time());
 }
 
-QString dateTimeText(const QDateTime& dt)
-{
+QString dateTimeText(const QDateTime& dt) {
     if (!dt.isValid())
         return {};
     QString text = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -148,8 +140,7 @@ QString dateTimeText(const QDateTime& dt)
     return text;
 }
 
-QDateTime parseDateTimeText(const QString& text)
-{
+QDateTime parseDateTimeText(const QString& text) {
     const QString t = text.trimmed();
     for (const char* format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(format));

@@ -14,9 +14,9 @@ public:
     enum class Kind {
         Empty,
         Null,
-        SmallInt,  // 16-bit signed
-        Integer,   // 32-bit signed
-        Byte,      // 8-bit unsigned
+        SmallInt, // 16-bit signed
+        Integer,  // 32-bit signed
+        Byte,     // 8-bit unsigned
         Single,
         Double,
         Currency,
@@ -29,14 +29,28 @@ public:
     };
 
     Variant() = default; // Empty
-    Variant(int v) : kind_(Kind::Integer), data_(std::int64_t(v)) {}
-    Variant(double v) : kind_(Kind::Double), data_(v) {}
-    Variant(bool v) : kind_(Kind::Boolean), data_(std::int64_t(v)) {}
-    Variant(std::int64_t v) : kind_(Kind::Int64), data_(v) {}
-    Variant(const QString& v) : kind_(Kind::Text), data_(v) {}
-    Variant(const char* v) : Variant(QString::fromUtf8(v)) {}
-    Variant(const QDateTime& v) : kind_(Kind::DateTime), data_(v) {}
-    Variant(const QDate& v) : Variant(QDateTime(v, QTime(0, 0))) {}
+    Variant(int v)
+        : kind_(Kind::Integer)
+        , data_(std::int64_t(v)) {}
+    Variant(double v)
+        : kind_(Kind::Double)
+        , data_(v) {}
+    Variant(bool v)
+        : kind_(Kind::Boolean)
+        , data_(std::int64_t(v)) {}
+    Variant(std::int64_t v)
+        : kind_(Kind::Int64)
+        , data_(v) {}
+    Variant(const QString& v)
+        : kind_(Kind::Text)
+        , data_(v) {}
+    Variant(const char* v)
+        : Variant(QString::fromUtf8(v)) {}
+    Variant(const QDateTime& v)
+        : kind_(Kind::DateTime)
+        , data_(v) {}
+    Variant(const QDate& v)
+        : Variant(QDateTime(v, QTime(0, 0))) {}
 
     static Variant null();
     static Variant ofKind(Kind kind, std::int64_t v);
@@ -51,11 +65,11 @@ public:
     // date-times as dd/mm/yyyy plus the time when it is not midnight, text as is,
     // null and empty as empty text.
     QString toString() const;
-    double toDouble() const;        // throws on text that is no number
-    std::int64_t toInt64() const;   // rounds floating values
+    double toDouble() const;      // throws on text that is no number
+    std::int64_t toInt64() const; // rounds floating values
     int toInt() const;
     bool toBool() const;
-    QDateTime toDateTime() const;   // throws on text that is no date
+    QDateTime toDateTime() const; // throws on text that is no date
 
     bool operator==(const Variant& other) const;
 

@@ -17,8 +17,7 @@ class TestRotinas : public QObject {
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<db::Database> host;
 
-    int rows(const QString& where)
-    {
+    int rows(const QString& where) {
         db::Query q(Data_Base());
         q.setSqlText("SELECT count(*) FROM NORDA.CLAUSULA_IN WHERE " + where);
         q.open();
@@ -26,8 +25,7 @@ class TestRotinas : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
@@ -38,8 +36,7 @@ private slots:
 
     void cleanupTestCase() { ModuleApplication::shutdown(); }
 
-    void leParametrosBdeReadsInOrderAndDeletesOnlyPrefixedRows()
-    {
+    void leParametrosBdeReadsInOrderAndDeletesOnlyPrefixedRows() {
         publish(*host,
                 {{"*BDE*USER NAME", "X"},
                  {"*BDE*PASSWORD", QString()},
@@ -52,16 +49,14 @@ private slots:
         host->execute("DELETE FROM norda.norda_session");
     }
 
-    void serverClockIsWholeSecondsNearNow()
-    {
+    void serverClockIsWholeSecondsNearNow() {
         const double server = DataHoraServidor();
         const double local = db::toDays(QDateTime::currentDateTime());
         QVERIFY(qAbs(server - local) < 0.125);
         QCOMPARE(db::fromDays(server).time().msec(), 0);
     }
 
-    void nomeEmpresa()
-    {
+    void nomeEmpresa() {
         QCOMPARE(NomeEmpresa(0), QString("<Todas>"));
         QCOMPARE(NomeEmpresa(-3), QString("<Todas>"));
         QCOMPARE(NomeEmpresa(999999), QString());
@@ -70,14 +65,14 @@ private slots:
         QCOMPARE(NomeEmpresa(1), QString("FRIGORíFICO AçãO LTDA"));
     }
 
-    void buscaValor()
-    {
-        QVERIFY(BuscaValor("NORDA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", Variant(999999))
-                    .isNull());
-        QCOMPARE(BuscaValor("NORDA_FIS.EMPRESA", "count(1) qtde", "CODIGO_EMPRESA", "",
-                            Variant(999999))
-                     .toInt(),
-                 0);
+    void buscaValor() {
+        QVERIFY(
+            BuscaValor("NORDA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", Variant(999999))
+                .isNull());
+        QCOMPARE(
+            BuscaValor("NORDA_FIS.EMPRESA", "count(1) qtde", "CODIGO_EMPRESA", "", Variant(999999))
+                .toInt(),
+            0);
         QVERIFY(!BuscaValor("NORDA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA",
                             "CODIGO_EMPRESA = 1", Variant(1))
                      .isNull());
@@ -90,8 +85,7 @@ private slots:
                     .isNull());
     }
 
-    void empresaAtualIsTheSessionsCompany()
-    {
+    void empresaAtualIsTheSessionsCompany() {
         QCOMPARE(EmpresaAtual().kind(), Variant::Kind::Integer);
         QCOMPARE(EmpresaAtual().toInt(), 2);
         DataModule_Library->SetEmpresa(1);
@@ -99,8 +93,7 @@ private slots:
         DataModule_Library->SetEmpresa(2);
     }
 
-    void gravaClausulaInByKind()
-    {
+    void gravaClausulaInByKind() {
         LimpaClausulaIn(1);
         GravaClausulaIn(1, Variant(12345.0));
         GravaClausulaIn(1, Variant(7));
@@ -129,21 +122,34 @@ private slots:
         QCOMPARE(rows("CHAVE = 1"), 0);
     }
 
-    void trocaTexto_data()
-    {
+    void trocaTexto_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("find");
         QTest::addColumn<QString>("put");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("every occurrence") << "a:b:c" << ":" << "::" << "a::b::c";
-        QTest::newRow("replacement not rescanned") << "aa" << "a" << "aa" << "aaaa";
-        QTest::newRow("case-sensitive") << "Abc abc" << "abc" << "x" << "Abc x";
-        QTest::newRow("empty search") << "abc" << "" << "x" << "abc";
-        QTest::newRow("halving") << "::A ::::B" << "::" << ":" << ":A ::B";
+        QTest::newRow("every occurrence") << "a:b:c"
+                                          << ":"
+                                          << "::"
+                                          << "a::b::c";
+        QTest::newRow("replacement not rescanned") << "aa"
+                                                   << "a"
+                                                   << "aa"
+                                                   << "aaaa";
+        QTest::newRow("case-sensitive") << "Abc abc"
+                                        << "abc"
+                                        << "x"
+                                        << "Abc x";
+        QTest::newRow("empty search") << "abc"
+                                      << ""
+                                      << "x"
+                                      << "abc";
+        QTest::newRow("halving") << "::A ::::B"
+                                 << "::"
+                                 << ":"
+                                 << ":A ::B";
     }
 
-    void trocaTexto()
-    {
+    void trocaTexto() {
         QFETCH(QString, text);
         QFETCH(QString, find);
         QFETCH(QString, put);
@@ -151,8 +157,7 @@ private slots:
         QCOMPARE(TrocaTexto(text, find, put), expected);
     }
 
-    void alternaFiltroSql()
-    {
+    void alternaFiltroSql() {
         const QString active =
             "/*P_EMPRESA(I)*/  AND AL.CODIGO_EMPRESA = :CODIGO_EMPRESA /*P_EMPRESA(F)*/";
         db::Query q(Data_Base());
@@ -163,8 +168,9 @@ private slots:
         const QString original = q.sqlText();
 
         AlternaFiltroSQL(q, {"P_EMPRESA"}, false);
-        QCOMPARE(q.sql()[1],
-                 QString("/*P_EMPRESA(R)  AND AL.CODIGO_EMPRESA = ::CODIGO_EMPRESA P_EMPRESA(R)*/"));
+        QCOMPARE(
+            q.sql()[1],
+            QString("/*P_EMPRESA(R)  AND AL.CODIGO_EMPRESA = ::CODIGO_EMPRESA P_EMPRESA(R)*/"));
         QCOMPARE(q.sql()[4], QString("/*P_EMPRESA(R) AND Z = ::CODIGO_EMPRESA P_EMPRESA(R)*/"));
         QVERIFY(!q.findParam("CODIGO_EMPRESA"));
 
@@ -183,8 +189,7 @@ private slots:
         QCOMPARE(q.paramCount(), 0);
     }
 
-    void nomeEstacao_data()
-    {
+    void nomeEstacao_data() {
         QTest::addColumn<QByteArray>("clientName"); // empty: not set
         QTest::addColumn<QString>("expected");      // empty: the computer's name
         QTest::newRow("not set") << QByteArray() << QString();
@@ -193,13 +198,14 @@ private slots:
         QTest::newRow("three letters") << QByteArray("abc") << QString();
         QTest::newRow("blanks around a short name") << QByteArray("  abc  ") << QString();
         QTest::newRow("question mark") << QByteArray("esta??o") << QString();
-        QTest::newRow("y with diaeresis") << QByteArray("est\xc3\xbf" "ac") << QString();
+        QTest::newRow("y with diaeresis") << QByteArray("est\xc3\xbf"
+                                                        "ac")
+                                          << QString();
         QTest::newRow("remote, blanks kept") << QByteArray("  caixa1  ") << QString("  CAIXA1  ");
         QTest::newRow("accents keep case") << QByteArray("balança") << QString("BALANçA");
     }
 
-    void nomeEstacao()
-    {
+    void nomeEstacao() {
         QFETCH(QByteArray, clientName);
         QFETCH(QString, expected);
         if (clientName.isEmpty())

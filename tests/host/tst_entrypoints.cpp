@@ -28,23 +28,20 @@ class TestEntryPoints : public QObject {
     int language() { return DataModule_Library->siLangDispatcher_Main->activeLanguage(); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
         host = hostSession(*t);
         ModuleApplication::startup();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         modulo::relogioServidor = [] { return DataHoraServidor(); };
         modulo::relogioLocal = [] { return db::toDays(QDateTime::currentDateTime()); };
         host->execute("DELETE FROM norda.norda_session");
     }
 
-    void startupCreatesTheSharedObjectsHiddenWithAClosedConnection()
-    {
+    void startupCreatesTheSharedObjectsHiddenWithAClosedConnection() {
         QVERIFY(F_PesquisaGlobal && F_PesquisaGlobal2 && F_PesquisaGlobal5 &&
                 F_PesquisaGlobal5Report && F_Erro && DataModule_Library);
         for (QWidget* w : QList<QWidget*>{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
@@ -56,8 +53,7 @@ private slots:
         QCOMPARE(language(), 1);
     }
 
-    void dbSyncTakesThePublishedParametersAndLanguage_data()
-    {
+    void dbSyncTakesThePublishedParametersAndLanguage_data() {
         QTest::addColumn<QString>("value"); // null: LANGUAGE not published
         QTest::addColumn<int>("expected");
         QTest::newRow("missing") << QString() << 1;
@@ -69,8 +65,7 @@ private slots:
         QTest::newRow("out of range kept") << QString("7") << 7;
     }
 
-    void dbSyncTakesThePublishedParametersAndLanguage()
-    {
+    void dbSyncTakesThePublishedParametersAndLanguage() {
         QFETCH(QString, value);
         QFETCH(int, expected);
         QList<QPair<QString, QString>> rows{{"*BDE*USER NAME", "cq_qualidade"},
@@ -91,8 +86,7 @@ private slots:
         QCOMPARE(EmpresaAtual().toInt(), 1);
     }
 
-    void secondDbSyncAfterOnePublicationFindsNothing()
-    {
+    void secondDbSyncAfterOnePublicationFindsNothing() {
         publish(*host, {{"*BDE*LANGUAGE", "2"}, {"*BDE*X", "y"}});
         modulo::dbSync(host->handle());
         QCOMPARE(language(), 2);
@@ -102,8 +96,7 @@ private slots:
         QVERIFY(Data_Base().connected());
     }
 
-    void clockCheckBoundaries_data()
-    {
+    void clockCheckBoundaries_data() {
         QTest::addColumn<double>("offsetSeconds"); // local minus server
         QTest::addColumn<bool>("agree");
         QTest::newRow("same") << 0.0 << true;
@@ -113,18 +106,16 @@ private slots:
         QTest::newRow("one second more ahead") << 10801.0 << false;
     }
 
-    void clockCheckBoundaries()
-    {
+    void clockCheckBoundaries() {
         QFETCH(double, offsetSeconds);
         QFETCH(bool, agree);
         const double server = db::toDays(QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0)));
-        const double local = db::toDays(QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0))
-                                            .addSecs(qint64(offsetSeconds)));
+        const double local = db::toDays(
+            QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0)).addSecs(qint64(offsetSeconds)));
         QCOMPARE(modulo::relogiosConferem(server, local), agree);
     }
 
-    void modalFormOpensWhenClocksAgreeAndIsDestroyedAfterwards()
-    {
+    void modalFormOpensWhenClocksAgreeAndIsDestroyedAfterwards() {
         const double server = db::toDays(QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0)));
         modulo::relogioServidor = [=] { return server; };
         modulo::relogioLocal = [=] { return server + 0.125; }; // exactly three hours
@@ -137,12 +128,11 @@ private slots:
         });
         modulo::exBloqueioProducao(true);
         QVERIFY(wasTheForm);
-        QVERIFY(shown.isNull()); // destroyed after the modal run
+        QVERIFY(shown.isNull());                // destroyed after the modal run
         QVERIFY(F_BloqueioProducao != nullptr); // the reference keeps its old value
     }
 
-    void modalFormIsNotShownWhenClocksDisagree()
-    {
+    void modalFormIsNotShownWhenClocksDisagree() {
         const double server = db::toDays(QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0)));
         modulo::relogioServidor = [=] { return server; };
         modulo::relogioLocal = [=] { return server - 0.125 - 1.0 / 86400; };
@@ -161,13 +151,11 @@ private slots:
         QCOMPARE(warning, QString("Data/hora do servidor é muito diferente do computador local."));
         QVERIFY(!formSeen);
         const auto forms = QApplication::topLevelWidgets();
-        QVERIFY(std::none_of(forms.begin(), forms.end(), [](QWidget* w) {
-            return w->objectName() == "F_BloqueioProducao";
-        }));
+        QVERIFY(std::none_of(forms.begin(), forms.end(),
+                             [](QWidget* w) { return w->objectName() == "F_BloqueioProducao"; }));
     }
 
-    void modelessFormSkipsTheCheckButReadsTheServerClock()
-    {
+    void modelessFormSkipsTheCheckButReadsTheServerClock() {
         int serverReads = 0;
         modulo::relogioServidor = [&] {
             ++serverReads;
@@ -187,18 +175,15 @@ private slots:
         QTRY_VERIFY(first.isNull() && second.isNull());
     }
 
-    void serverClockFailureReturnsTheErrorAndShowsNothing()
-    {
+    void serverClockFailureReturnsTheErrorAndShowsNothing() {
         modulo::relogioServidor = []() -> double { throw db::Error("relógio indisponível"); };
         QVERIFY_THROWS_EXCEPTION(db::Error, modulo::exBloqueioProducao(true));
         const auto forms = QApplication::topLevelWidgets();
-        QVERIFY(std::none_of(forms.begin(), forms.end(), [](QWidget* w) {
-            return w->objectName() == "F_BloqueioProducao";
-        }));
+        QVERIFY(std::none_of(forms.begin(), forms.end(),
+                             [](QWidget* w) { return w->objectName() == "F_BloqueioProducao"; }));
     }
 
-    void escapingErrorsReachTheHandlerAndAbortIsDropped()
-    {
+    void escapingErrorsReachTheHandlerAndAbortIsDropped() {
         QStringList seen;
         ModuleApplication::instance()->setExceptionHandler(
             [&](const std::exception& e) { seen << QString::fromUtf8(e.what()); });
@@ -211,8 +196,7 @@ private slots:
     }
 
     // Runs last: the objects go in creation order, each reference cleared first.
-    void zzLibExitDestroysInCreationOrder()
-    {
+    void zzLibExitDestroysInCreationOrder() {
         QStringList order;
         auto watch = [&](QObject* o, const QString& name, std::function<bool()> cleared) {
             connect(o, &QObject::destroyed, this, [&order, name, cleared] {

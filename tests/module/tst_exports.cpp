@@ -16,8 +16,7 @@ using DBSyncFn = void (*)(std::intptr_t, std::intptr_t, std::intptr_t);
 using ExFn = void (*)(std::intptr_t, unsigned char);
 using LibExitFn = void (*)();
 
-QWidget* topLevel(const QString& name)
-{
+QWidget* topLevel(const QString& name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == name)
             return w;
@@ -38,15 +37,13 @@ class TestModuleExports : public QObject {
     void* module = nullptr;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
         host = hostSession(*t, 1);
     }
 
-    void exportsExactlyThreeOperations()
-    {
+    void exportsExactlyThreeOperations() {
         QProcess nm;
         nm.start("nm", {"-D", "--defined-only", CQ_MODULE_PATH});
         QVERIFY(nm.waitForFinished());
@@ -60,8 +57,7 @@ private slots:
         QCOMPARE(exported, (QStringList{"DBSync", "Ex_F_BloqueioProducao", "LibExit"}));
     }
 
-    void loadingCreatesTheHiddenSharedDialogs()
-    {
+    void loadingCreatesTheHiddenSharedDialogs() {
         module = dlopen(CQ_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
         QVERIFY2(module, dlerror());
         for (const QString& name : sharedDialogs) {
@@ -71,8 +67,7 @@ private slots:
         }
     }
 
-    void dbSyncConsumesThePublishedParameters()
-    {
+    void dbSyncConsumesThePublishedParameters() {
         publish(*host, {{"*BDE*USER NAME", "cq_qualidade"},
                         {"*BDE*LANGUAGE", "2"},
                         {"*BDE*DEFAULT COMPANY", "1"},
@@ -84,8 +79,7 @@ private slots:
         QCOMPARE(scalar(*host, "SELECT count(*) FROM norda.norda_session"), 1);
     }
 
-    void modalAndModelessForms()
-    {
+    void modalAndModelessForms() {
         auto ex = reinterpret_cast<ExFn>(dlsym(module, "Ex_F_BloqueioProducao"));
         QString title;
         onNextModal([&](QWidget* w) {
@@ -103,8 +97,7 @@ private slots:
         QTRY_VERIFY(form.isNull());
     }
 
-    void libExitReleasesTheSharedObjectsAndKeepsTheHostSession()
-    {
+    void libExitReleasesTheSharedObjectsAndKeepsTheHostSession() {
         reinterpret_cast<LibExitFn>(dlsym(module, "LibExit"))();
         for (const QString& name : sharedDialogs)
             QVERIFY2(!topLevel(name), qPrintable(name));

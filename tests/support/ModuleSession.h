@@ -19,8 +19,7 @@
 namespace testing {
 
 // Site settings with the application role's password, as a site keeps them.
-inline QString writeSiteSettings(const QTemporaryDir& dir, const QString& user = {})
-{
+inline QString writeSiteSettings(const QTemporaryDir& dir, const QString& user = {}) {
     const QString path = dir.filePath("site.ini");
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -35,8 +34,7 @@ inline QString writeSiteSettings(const QTemporaryDir& dir, const QString& user =
 }
 
 // The host's own session: logged in, with language settings and a company.
-inline std::unique_ptr<db::Database> hostSession(const TestDatabase& t, int company = 1)
-{
+inline std::unique_ptr<db::Database> hostSession(const TestDatabase& t, int company = 1) {
     auto host = std::make_unique<db::Database>();
     host->setParams(t.loginParams());
     host->open();
@@ -51,8 +49,7 @@ inline std::unique_ptr<db::Database> hostSession(const TestDatabase& t, int comp
 // Publishes rows in the session values table as the host does; n_value
 // orders them. A name is used as given (callers add the "*BDE*" prefix).
 inline void publish(db::Database& host, const QList<QPair<QString, QString>>& rows,
-                    const QList<int>& order = {})
-{
+                    const QList<int>& order = {}) {
     db::Query q(host);
     q.setSql({"INSERT INTO norda.norda_session (name, c_value, n_value) VALUES (:n, :c, :v)"});
     for (int i = 0; i < rows.size(); ++i) {
@@ -66,8 +63,7 @@ inline void publish(db::Database& host, const QList<QPair<QString, QString>>& ro
     }
 }
 
-inline int scalar(db::Database& d, const QString& sql)
-{
+inline int scalar(db::Database& d, const QString& sql) {
     db::Query q(d);
     q.setSqlText(sql);
     q.open();
@@ -76,8 +72,7 @@ inline int scalar(db::Database& d, const QString& sql)
 
 // Runs `answer` on the next modal window that shows up (a message box or a
 // dialog), from a timer, so that the code under test can block on it.
-inline void onNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 10000)
-{
+inline void onNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 10000) {
     auto* timer = new QTimer(qApp);
     auto elapsed = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, answer, elapsed, timeoutMs] {

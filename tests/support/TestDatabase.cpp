@@ -11,8 +11,7 @@
 
 namespace {
 
-const QHash<QString, QString>& stateValues()
-{
+const QHash<QString, QString>& stateValues() {
     static const QHash<QString, QString> values = [] {
         QHash<QString, QString> v;
         QFile f(QString::fromLocal8Bit(qgetenv("CQ_PG_STATE")));
@@ -28,16 +27,15 @@ const QHash<QString, QString>& stateValues()
     return values;
 }
 
-QString quoted(const QString& identifier)
-{
+QString quoted(const QString& identifier) {
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
            QLatin1Char('"');
 }
 
-void runOnMaintenance(const QString& sql)
-{
+void runOnMaintenance(const QString& sql) {
     db::Database super;
-    super.setParams({QStringLiteral("SERVER NAME=host=%1 dbname=postgres").arg(TestDatabase::state("CQ_PG_HOST")),
+    super.setParams({QStringLiteral("SERVER NAME=host=%1 dbname=postgres")
+                         .arg(TestDatabase::state("CQ_PG_HOST")),
                      QStringLiteral("USER NAME=%1").arg(TestDatabase::state("CQ_PG_SUPERUSER"))});
     super.open();
     super.execute(sql);
@@ -45,11 +43,12 @@ void runOnMaintenance(const QString& sql)
 
 } // namespace
 
-QString TestDatabase::state(const QString& key) { return stateValues().value(key); }
+QString TestDatabase::state(const QString& key) {
+    return stateValues().value(key);
+}
 
 TestDatabase::TestDatabase()
-    : name_(QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16))
-{
+    : name_(QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
     // Two clones of one template at the same moment can collide; try again.
     for (int attempt = 1;; ++attempt) {
         try {
@@ -66,28 +65,25 @@ TestDatabase::TestDatabase()
     }
 }
 
-TestDatabase::~TestDatabase()
-{
+TestDatabase::~TestDatabase() {
     try {
-        runOnMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name_)));
+        runOnMaintenance(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name_)));
     } catch (...) {
     }
 }
 
-QString TestDatabase::conninfo(const QString& user) const
-{
+QString TestDatabase::conninfo(const QString& user) const {
     return QStringLiteral("host=%1 dbname=%2 user=%3")
         .arg(state("CQ_PG_HOST"), name_, user.isEmpty() ? state("CQ_PG_USER") : user);
 }
 
-QStringList TestDatabase::loginParams(const QString& user) const
-{
+QStringList TestDatabase::loginParams(const QString& user) const {
     return {QStringLiteral("SERVER NAME=host=%1 dbname=%2").arg(state("CQ_PG_HOST"), name_),
             QStringLiteral("USER NAME=%1").arg(user.isEmpty() ? state("CQ_PG_USER") : user)};
 }
 
-void TestDatabase::superExec(const QString& sql) const
-{
+void TestDatabase::superExec(const QString& sql) const {
     db::Database super;
     super.setParams(loginParams(state("CQ_PG_SUPERUSER")));
     super.open();

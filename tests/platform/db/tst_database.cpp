@@ -9,24 +9,23 @@
 
 namespace {
 
-int scalar(db::Database& database, const QString& sql)
-{
+int scalar(db::Database& database, const QString& sql) {
     db::Query q(database);
     q.setSqlText(sql);
     q.open();
     return q.field(0).asInteger();
 }
 
-int keyRows(db::Database& database, int key)
-{
-    return scalar(database,
-                  QStringLiteral("SELECT count(*) FROM NORDA.CLAUSULA_IN WHERE CHAVE = %1").arg(key));
+int keyRows(db::Database& database, int key) {
+    return scalar(
+        database,
+        QStringLiteral("SELECT count(*) FROM NORDA.CLAUSULA_IN WHERE CHAVE = %1").arg(key));
 }
 
-void writeKey(db::Database& database, int key, int value)
-{
+void writeKey(db::Database& database, int key, int value) {
     db::Query q(database);
-    q.setSql({"INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , ", "NUMERO ) ", "VALUES ( :CHAVE , :DADOS )"});
+    q.setSql(
+        {"INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , ", "NUMERO ) ", "VALUES ( :CHAVE , :DADOS )"});
     q.param("CHAVE").setInteger(key);
     q.param("DADOS").setText(QString::number(value));
     q.execSql();
@@ -39,8 +38,7 @@ class TestDatabaseConnection : public QObject {
 
     std::unique_ptr<TestDatabase> testDb;
 
-    std::unique_ptr<db::Database> login()
-    {
+    std::unique_ptr<db::Database> login() {
         auto d = std::make_unique<db::Database>();
         d->setParams(testDb->loginParams());
         d->open();
@@ -51,8 +49,7 @@ private slots:
     void initTestCase() { testDb = std::make_unique<TestDatabase>(); }
     void cleanupTestCase() { testDb.reset(); }
 
-    void ownLoginRunsAfterConnectAndParamsAreLockedWhileOpen()
-    {
+    void ownLoginRunsAfterConnectAndParamsAreLockedWhileOpen() {
         db::Database d;
         d.setParams(testDb->loginParams());
         int calls = 0;
@@ -70,8 +67,7 @@ private slots:
         QVERIFY(!d.connected());
     }
 
-    void afterConnectFailureReachesTheStatementAndLeavesTheConnectionOpen()
-    {
+    void afterConnectFailureReachesTheStatementAndLeavesTheConnectionOpen() {
         db::Database d;
         d.setParams(testDb->loginParams());
         d.afterConnect = [](db::Database& self) { self.execute("SELECT no_such_function()"); };
@@ -79,8 +75,7 @@ private slots:
         QVERIFY(d.connected());
     }
 
-    void adoptAndReleaseNeverCloseTheHostsSession()
-    {
+    void adoptAndReleaseNeverCloseTheHostsSession() {
         auto host = login();
         const int hostPid = scalar(*host, "SELECT pg_backend_pid()");
         {
@@ -99,8 +94,7 @@ private slots:
         QCOMPARE(scalar(*host, "SELECT pg_backend_pid()"), hostPid);
     }
 
-    void keyTableRowsBelongToOneSession()
-    {
+    void keyTableRowsBelongToOneSession() {
         auto a = login();
         auto b = login();
         writeKey(*a, 1, 10);
@@ -123,8 +117,7 @@ private slots:
         QCOMPARE(keyRows(*c, 1), 0);
     }
 
-    void lostConnectionIsItsOwnKindOfError()
-    {
+    void lostConnectionIsItsOwnKindOfError() {
         auto d = login();
         const int pid = scalar(*d, "SELECT pg_backend_pid()");
         testDb->superExec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));

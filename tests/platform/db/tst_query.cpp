@@ -16,22 +16,19 @@ class TestQuery : public QObject {
     std::unique_ptr<db::Database> database;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         testDb = std::make_unique<TestDatabase>();
         database = std::make_unique<db::Database>();
         database->setDatabaseName("Data_Base");
         database->setParams(testDb->loginParams());
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         database.reset();
         testDb.reset();
     }
 
-    void bindsEveryTypeAndEmptyTextAsNull()
-    {
+    void bindsEveryTypeAndEmptyTextAsNull() {
         db::Query q(*database);
         q.setSql({"SELECT CAST(:I AS bigint) + 1 AS i, CAST(:F AS float8) * 2 AS f,",
                   "       CAST(:D AS date) AS d, CAST(:DT AS timestamp) AS dt,",
@@ -55,16 +52,14 @@ private slots:
         QVERIFY(q.field("n_null").value().toBool());
     }
 
-    void unboundParameterIsRefusedBeforeTheServer()
-    {
+    void unboundParameterIsRefusedBeforeTheServer() {
         db::Query q(*database);
         q.setSql({"SELECT :A FROM dual"});
         QVERIFY_THROWS_EXCEPTION(db::Error, q.open());
         QVERIFY(!q.active());
     }
 
-    void parametersKeepTheirValuesAcrossTextChanges()
-    {
+    void parametersKeepTheirValuesAcrossTextChanges() {
         db::Query q(*database);
         q.setSql({"SELECT CAST(:A AS integer) AS a FROM dual"});
         q.param("a").setInteger(7);
@@ -75,8 +70,7 @@ private slots:
         QCOMPARE(q.field("A").asInteger(), 14);
     }
 
-    void cachesTypedColumnsAndNulls()
-    {
+    void cachesTypedColumnsAndNulls() {
         db::Query q(*database);
         q.setSql({"SELECT g AS id, CAST(g * 1.5 AS numeric(10,3)) AS peso,",
                   "       CASE WHEN g % 2 = 0 THEN 'par' END AS texto,",
@@ -96,8 +90,7 @@ private slots:
                  QDateTime(QDate(2026, 1, 1), QTime(5, 0)));
     }
 
-    void navigatesLikeADataset()
-    {
+    void navigatesLikeADataset() {
         db::Query q(*database);
         q.setSql({"SELECT g AS n FROM generate_series(1, 3) g ORDER BY g"});
         QStringList events;
@@ -127,8 +120,7 @@ private slots:
         QVERIFY(q.eof() && q.bof());
     }
 
-    void editsStayInTheCache()
-    {
+    void editsStayInTheCache() {
         db::Query q(*database);
         q.setSql({"SELECT 0 AS selecionado, 'a' AS t FROM generate_series(1, 2)"});
         q.open();
@@ -150,8 +142,7 @@ private slots:
         QCOMPARE(q.number(0, 0), 0.0);
     }
 
-    void failingStatementLeavesTheQueryClosedWithTheServersMessage()
-    {
+    void failingStatementLeavesTheQueryClosedWithTheServersMessage() {
         db::Query q(*database);
         q.setSql({"SELECT * FROM norda_pcp.tabela_que_nao_existe"});
         try {
@@ -169,8 +160,7 @@ private slots:
         QCOMPARE(q.field("um").asInteger(), 1);
     }
 
-    void execReportsRowsAffectedAndTransactionsHold()
-    {
+    void execReportsRowsAffectedAndTransactionsHold() {
         db::Query ins(*database);
         ins.setSql({"INSERT INTO NORDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :DADOS)"});
         auto count = [&] {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLineEdit>
+
+namespace ui {
+
+// A date field with mask input ("dd/mm/yyyy", or with the time of day) that
+// may also be empty. F4 or Alt+Down opens a calendar.
+class DateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    enum class Kind { Date, DateTime };
+
+    explicit DateEdit(QWidget* parent = nullptr, Kind kind = Kind::Date);
+
+    Kind kind() const { return kind_; }
+    void setKind(Kind kind);
+
+    // Empty or incomplete text gives an invalid value.
+    QDateTime value() const;
+    bool isEmpty() const;
+    // The value as days with the time as the fraction; 0 when there is none.
+    double days() const;
+    void setValue(const QDateTime& value); // an invalid value empties the field
+    void setDate(const QDate& date) { setValue(QDateTime(date, QTime(0, 0))); }
+    void clearValue();
+
+    void showCalendar();
+
+signals:
+    void valueChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString format() const;
+    Kind kind_;
+};
+
+// Window colour when enabled, button-face colour when not, as the filter
+// fields of the screens show their state.
+void colourByState(QWidget* field);
+
+} // namespace ui
