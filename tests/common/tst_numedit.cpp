@@ -587,6 +587,39 @@ private slots:
         QCOMPARE(q->field("N").value().kind(), db::Variant::Kind::Integer);
     }
 
+    void dbEditingKeysEditTheRecord_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("digit") << int(Qt::Key_7) << 0 << true;
+        QTest::newRow("separator") << int(Qt::Key_Comma) << 0 << true;
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << true;
+        QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << true;
+        QTest::newRow("shift+insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("ctrl+v") << int(Qt::Key_V) << int(Qt::ControlModifier) << true;
+        QTest::newRow("ctrl+x") << int(Qt::Key_X) << int(Qt::ControlModifier) << true;
+        QTest::newRow("ctrl+c") << int(Qt::Key_C) << int(Qt::ControlModifier) << false;
+        QTest::newRow("arrow") << int(Qt::Key_Left) << 0 << false;
+        QTest::newRow("letter") << int(Qt::Key_A) << 0 << false;
+    }
+
+    void dbEditingKeysEditTheRecord() {
+        if (!openDatabase())
+            QSKIP("needs the database fixture (run through ctest)");
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, edits);
+        auto q = openQuery("SELECT 5 AS N FROM dual");
+        Window<TDBNumEdit> w;
+        w.edit->setDataSource(q.get());
+        w.edit->setDataField(QStringLiteral("N"));
+        w.enter();
+        QApplication::clipboard()->setText(QStringLiteral("3"));
+        QTest::keyClick(w.edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(q->state(), edits ? db::Query::State::Edit : db::Query::State::Browse);
+        QCOMPARE(w.edit->isReadOnly(), !edits);
+    }
+
     void dbEscapeRestoresTheField() {
         if (!openDatabase())
             QSKIP("needs the database fixture (run through ctest)");
