@@ -1,16 +1,67 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
+#include <deque>
 #include <exception>
 
-// The module's error dialog; Translate is the handler DBSync installs for
-// every error that escapes an event handler.
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+
+// The module's error dialog. Translate is the handler DBSync installs for
+// every error that escapes an event handler: it shows the server's text for
+// the error, or, for a failed online accounting check, the inconsistencies.
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
     explicit TF_Erro(QWidget* parent = nullptr);
+    ~TF_Erro() override;
+
+    QLabel* Image1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Copiarinformaestcnicas1 = nullptr;
+    QAction* Fechar1 = nullptr;
+
+    // The message of the last error that took the ordinary path, unchanged.
+    QString sMensagemTecnica;
+
     void Translate(const std::exception& error);
+    void SpeedButton1Click();
+    void Copiarinformaestcnicas1Click();
+
+    // Memo1's text as its lines read back: each line followed by CR LF.
+    QString textoMemo() const;
+    // What the copy item puts on the clipboard.
+    QString informacoesTecnicas() const;
+
+    // The error's own message text (the server's whole message for db::Error).
+    static QString mensagemDo(const std::exception& error);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Pendente {
+        QString exibida;
+        QString tecnica;
+    };
+
+    QString TraduzMensagem(const QString& mensagem);
+    void ProcessaInconsistenciaContabil();
+    void exibe(const QString& exibida);
+
+    bool exibindo_ = false;
+    // Errors that arrived while the dialog was up, shown one after the other
+    // once it closes.
+    std::deque<Pendente> pendentes_;
 };
 
 extern TF_Erro* F_Erro;
