@@ -113,10 +113,6 @@ void TPesquisaBase::B_CancelaClick() {
     reject();
 }
 
-void TPesquisaBase::aposAbrir() {
-    colunasDosCampos();
-}
-
 void TPesquisaBase::abrirQuery() {
     pesquisa::CursorAmpulheta ampulheta;
     db::Query& q = Query();
@@ -129,30 +125,12 @@ void TPesquisaBase::focarGrade() {
     grade()->view()->setFocus(Qt::OtherFocusReason);
 }
 
-void TPesquisaBase::colunasDosCampos() {
-    db::Query& q = Query();
-    ui::DataGrid* g = grade();
-    QStringList campos;
-    for (int i = 0; i < q.fieldCount(); ++i)
-        campos << q.fieldName(i);
-    QStringList atuais;
-    for (int c = 0; c < g->columnCount(); ++c)
-        atuais << g->column(c).field;
-    if (campos == atuais)
-        return;
-    std::vector<ui::GridColumn> colunas;
-    for (const QString& campo : campos)
-        colunas.emplace_back(campo, campo, 100);
-    g->setColumns(std::move(colunas));
-    g->fitColumnsToContents();
-}
-
 void TPesquisaBase::localizarPeloTexto() {
     if (localizar())
         focarGrade();
 }
 
-void TPesquisaBase::ligarGrade(ui::DataGrid* grid, bool menuNaGrade) {
+void TPesquisaBase::ligarGrade(ui::DataGrid* grid, bool colunasDosCampos, bool menuNaGrade) {
     grid->setSortingEnabled(false); // a title click re-runs the statement instead
     grid->setGroupingEnabled(false);
     grid->setFilteringEnabled(false);
@@ -160,11 +138,9 @@ void TPesquisaBase::ligarGrade(ui::DataGrid* grid, bool menuNaGrade) {
     QFont negrito = grid->view()->header()->font();
     negrito.setBold(true);
     grid->view()->header()->setFont(negrito);
+    grid->setAutoColumns(colunasDosCampos); // titles are the result's column names
     if (menuNaGrade)
         grid->setContextMenu(PopupMenu1);
-    // Until the first statement names the columns: the grid needs one to show rows.
-    if (grid->columnCount() == 0)
-        grid->setColumns({ui::GridColumn()});
 }
 
 void TPesquisaBase::keyPressEvent(QKeyEvent* event) {
@@ -254,7 +230,6 @@ void TPesquisaColunas::aplicarBusca(const QStringList& linhas, const QStringList
 
 void TPesquisaColunas::aposAbrir() {
     lembrarTipos();
-    TPesquisaBase::aposAbrir();
 }
 
 void TPesquisaColunas::lembrarTipos() {

@@ -63,15 +63,13 @@ protected:
     virtual bool localizar() = 0;
     virtual ui::DataGrid* grade() const = 0;
     // After every opening of the statement.
-    virtual void aposAbrir();
+    virtual void aposAbrir() {}
 
     void abrirQuery(); // with the hourglass
     void focarGrade();
-    // The grid's columns from the open statement's fields, when they changed.
-    void colunasDosCampos();
     // Enter in the search box: search, then the grid takes the focus.
     void localizarPeloTexto();
-    void ligarGrade(ui::DataGrid* grid, bool menuNaGrade = true);
+    void ligarGrade(ui::DataGrid* grid, bool colunasDosCampos, bool menuNaGrade = true);
     void setMenuNoDialogo(bool ativo) { menuNoDialogo_ = ativo; }
 
     void keyPressEvent(QKeyEvent* event) override;

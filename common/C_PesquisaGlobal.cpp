@@ -6,7 +6,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -54,7 +53,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     painel->addWidget(B_Pesquisa, 2, 2);
 
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    ligarGrade(DBGrid1);
+    ligarGrade(DBGrid1, true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,8 +64,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     resize(426, 336); // centred on the screen when shown
 
     onEvent(B_Pesquisa, &QToolButton::clicked, this, &TF_PesquisaGlobal::B_PesquisaClick);
-    onEvent(DBGrid1->view()->header(), &QHeaderView::sectionClicked, this,
-            &TF_PesquisaGlobal::DBGrid1TitleClick);
+    onEvent(DBGrid1, &ui::DataGrid::titleClicked, this, &TF_PesquisaGlobal::DBGrid1TitleClick);
     connect(DBGrid1, &ui::DataGrid::rowDoubleClicked, this,
             [this] { guarded([this] { DBGrid1DblClick(); }); });
 }

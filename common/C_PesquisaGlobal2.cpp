@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -35,7 +34,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     painel->addWidget(Panel_Caixa);
 
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    ligarGrade(DBGrid1);
+    ligarGrade(DBGrid1, true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,8 +45,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     resize(705, 440); // centred on the screen when shown
 
     onEvent(B_Pesquisa, &QToolButton::clicked, this, &TF_PesquisaGlobal2::B_PesquisaClick);
-    onEvent(DBGrid1->view()->header(), &QHeaderView::sectionClicked, this,
-            &TF_PesquisaGlobal2::DBGrid1TitleClick);
+    onEvent(DBGrid1, &ui::DataGrid::titleClicked, this, &TF_PesquisaGlobal2::DBGrid1TitleClick);
     connect(DBGrid1, &ui::DataGrid::rowDoubleClicked, this,
             [this] { guarded([this] { DBGrid1DblClick(); }); });
 }

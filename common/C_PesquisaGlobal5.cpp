@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -36,7 +35,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     painel->addWidget(Panel_Caixa);
 
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    ligarGrade(DBGrid1);
+    ligarGrade(DBGrid1, true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,8 +48,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
 
     onEvent(B_Localiza, &QToolButton::clicked, this, &TF_PesquisaGlobal5::B_LocalizaClick);
     onEvent(Word_Search, &QLineEdit::textChanged, this, &TF_PesquisaGlobal5::Word_SearchChange);
-    onEvent(DBGrid1->view()->header(), &QHeaderView::sectionClicked, this,
-            &TF_PesquisaGlobal5::DBGrid1TitleClick);
+    onEvent(DBGrid1, &ui::DataGrid::titleClicked, this, &TF_PesquisaGlobal5::DBGrid1TitleClick);
     connect(DBGrid1, &ui::DataGrid::rowDoubleClicked, this,
             [this] { guarded([this] { DBGrid1DblClick(); }); });
 }

@@ -92,7 +92,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     painel->addWidget(pnlAtivo);
 
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    ligarGrade(cxGrid1);
+    ligarGrade(cxGrid1, false);
     cxGrid1->setColumns(colunasFixas());
     cxGrid1->setRowStyle([this](int row, QColor& texto, QColor&) {
         texto = Qt::black;
