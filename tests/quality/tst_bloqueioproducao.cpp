@@ -1,0 +1,487 @@
+#include "common/NumEdit.h"
+#include "common/Rotinas.h"
+#include "host/ModuleApplication.h"
+#include "host/U_Datamodule_Library.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/GridModel.h"
+#include "quality/U_BloqueioProducao.h"
+#include "tests/support/ModuleSession.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace testing;
+
+namespace {
+
+// The text of the message box that `action` shows, answered with its default button.
+QString messageOf(const std::function<void()>& action) {
+    QString text;
+    onNextModal([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            text = box->text();
+            box->defaultButton() ? box->defaultButton()->click() : box->accept();
+        } else {
+            w->close();
+        }
+    });
+    action();
+    return text;
+}
+
+} // namespace
+
+class TestBloqueioProducao : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<db::Database> host;
+    FormPtr<TF_BloqueioProducao> form;
+    QStringList unexpected;
+
+    db::Query& labels() { return *form->Q_LoteEntrada; }
+
+    // Status (and other columns) of the listed labels by label number.
+    QMultiMap<QString, QString> column(const QString& field) {
+        QMultiMap<QString, QString> values;
+        db::Query& q = labels();
+        if (!q.active())
+            return values;
+        const int number = q.fieldIndex("NUMERO_CAIXA");
+        const int col = q.fieldIndex(field);
+        for (int r = 0; r < q.recordCount(); ++r)
+            values.insert(q.text(r, number), q.text(r, col));
+        return values;
+    }
+
+    void setCompanyAndWarehouse(int company, int warehouse) {
+        form->edtEmpresa->setValue(company);
+        form->edtEmpresaExit();
+        form->edtAlmoxarifado->setValue(warehouse);
+        form->edtAlmoxarifadoExit();
+    }
+
+    // Company 1, warehouse 101, every situation and every label.
+    void listEverything() {
+        setCompanyAndWarehouse(1, 101);
+        form->RdG_Situacao->setItemIndex(2);
+        form->RdG_SituacaoEtiquetas->setItemIndex(1);
+        form->B_Localizar->click();
+        QVERIFY(labels().active());
+    }
+
+    void tick(int sourceRow) {
+        ui::GridModel* model = form->cxGridLoteEntrada->model();
+        const int c = form->cxGridLoteEntrada->columnIndex("SELECIONADO");
+        QVERIFY(
+            model->setData(model->indexOfSourceRow(sourceRow, c), Qt::Checked, Qt::CheckStateRole));
+    }
+
+    int rowOf(const QString& number, int from = 0) {
+        db::Query& q = labels();
+        const int col = q.fieldIndex("NUMERO_CAIXA");
+        for (int r = from; r < q.recordCount(); ++r)
+            if (q.text(r, col) == number)
+                return r;
+        return -1;
+    }
+
+    int ticked() {
+        db::Query& q = labels();
+        int n = 0;
+        for (int r = 0; r < q.recordCount(); ++r)
+            n += q.number(r, q.fieldIndex("SELECIONADO")) == 1;
+        return n;
+    }
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        writeSiteSettings(dir);
+        t = std::make_unique<TestDatabase>();
+        host = hostSession(*t, 1);
+        ModuleApplication::startup();
+        Data_Base().adopt(host->handle());
+        // An unexpected error fails the test instead of waiting on a message box.
+        ModuleApplication::instance()->setExceptionHandler(
+            [this](const std::exception& e) { unexpected << QString::fromUtf8(e.what()); });
+    }
+
+    void init() {
+        form = TF_Single_Form5::create<TF_BloqueioProducao>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() {
+        form.reset();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
+    }
+
+    void startUp() {
+        QCOMPARE(form->windowTitle(), QString("Controle de Qualidade"));
+        QVERIFY(form->windowState() & Qt::WindowMaximized);
+        QCOMPARE(form->V_AtivaBloqueioDevolucao, 1);
+        QVERIFY(form->PgC_ControleQualidade->isTabVisible(TF_BloqueioProducao::AbaDevolucoes));
+        QCOMPARE(form->PgC_ControleQualidade->currentIndex(), 0);
+        QCOMPARE(form->empresaCorrente, 1); // the first active line the user may see
+        QVERIFY(form->B_Localizar->isEnabled());
+        QVERIFY(!form->B_Bloquear->isEnabled() && !form->B_Desbloquear->isEnabled());
+        QVERIFY(!form->B_ConsultaEtiqueta->isEnabled());
+        QCOMPARE(form->lblEmpresa->text(), QString("<Todas>"));
+        QCOMPARE(form->lblMostrarMenosMais->text(), QString("Mostar Mais"));
+        QVERIFY(!form->pnlFiltros2->isVisible());
+        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
+        QCOMPARE(form->Lbl_PesoSelecionado->text(), QString("0,000"));
+    }
+
+    void returnsTabHiddenWithoutReturnBlocking() {
+        DataModule_Library->SetEmpresa(2);
+        auto other = TF_Single_Form5::create<TF_BloqueioProducao>();
+        other->show();
+        QCOMPARE(other->V_AtivaBloqueioDevolucao, 0);
+        QVERIFY(!other->PgC_ControleQualidade->isTabVisible(TF_BloqueioProducao::AbaDevolucoes));
+        DataModule_Library->SetEmpresa(1);
+    }
+
+    void companyAndWarehouseAreRequired() {
+        setCompanyAndWarehouse(0, 101);
+        QCOMPARE(messageOf([&] { form->B_Localizar->click(); }),
+                 QString("Atenção! Informe o campo Empresa!"));
+        QVERIFY(!labels().active());
+        setCompanyAndWarehouse(1, 0);
+        QCOMPARE(messageOf([&] { form->B_Localizar->click(); }),
+                 QString("Atenção! Informe o campo Almoxarifado!"));
+        QVERIFY(!labels().active());
+    }
+
+    void statusesAndDerivedColumns() {
+        listEverything();
+        const auto status = column("STATUS");
+        const QList<QPair<QString, QString>> expected{
+            {"100001", "Produzida"},   {"100002", "Produzida"},          {"100003", "Recepcionada"},
+            {"100006", "Devolvida"},   {"100007", "Consumida Produção"}, {"100008", "Cancelada"},
+            {"100009", "Requisitada"}, {"100010", "Bloqueada"},          {"100011", ""},
+            {"100012", "Bloqueada"},   {"100018", "Recepcionada"},       {"100022", "Produzida"},
+        };
+        for (const auto& [number, value] : expected)
+            QCOMPARE(status.value(number), value);
+        QVERIFY(!status.contains("100004")); // warehouse 102
+
+        QCOMPARE(column("QUANTIDADE_ETIQUETA").values("100013"), (QStringList{"2", "2"}));
+        QCOMPARE(column("QUANTIDADE_ETIQUETA").value("100001"), QString("1"));
+        QCOMPARE(column("DS_LINHA_PRODUCAO").value("100002"), QString("SEM LINHA DE PRODUÇÃO"));
+        QCOMPARE(column("CODIGO_RASTREABILIDADE").value("100002"), QString("001.1234.010324"));
+        QCOMPARE(column("CODIGO_RASTREABILIDADE").value("100016"), QString("001.1234.290224"));
+        QCOMPARE(column("CODIGO_RASTREABILIDADE").value("100017"), QString("001.LOTE ESPECIAL EX"));
+        QCOMPARE(column("MERCADO_DESTINO").value("100001"), QString("UE"));
+        QCOMPARE(column("MERCADO_DESTINO").value("100002"), QString("MI"));
+        QCOMPARE(column("SIF").value("100019"), QString("9999"));
+        QCOMPARE(column("SIF").value("100002"), QString("1234"));
+        // Block columns only while the label is blocked.
+        QVERIFY(!column("DATA_BLOQUEIO").value("100010").isEmpty());
+        QVERIFY(!column("DESCRICAO_MOTIVO_BLOQUEIO").value("100010").isEmpty());
+        QVERIFY(column("DATA_BLOQUEIO").value("100022").isEmpty());
+        QVERIFY(column("NUMERO_DOCUMENTO").value("100022").isEmpty());
+        // The weight shows with three decimals; the footer counts and sums.
+        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        QCOMPARE(grid->model()->displayText(rowOf("100001"), grid->columnIndex("PESO")),
+                 QString("25,350"));
+        QCOMPARE(grid->footerValue(grid->columnIndex("QUANTIDADE_ETIQUETA")).value_or(-1),
+                 double(labels().recordCount()));
+    }
+
+    void situationAndActiveLabels() {
+        setCompanyAndWarehouse(1, 101);
+        form->RdG_Situacao->setItemIndex(0); // Desbloqueados, Etiquetas Ativas
+        form->B_Localizar->click();
+        auto status = column("STATUS");
+        QVERIFY(!status.values().contains("Bloqueada"));
+        QVERIFY(!status.contains("100008") && !status.contains("100007")); // not active
+        QVERIFY(status.contains("100001"));
+
+        form->RdG_Situacao->button(1)->click(); // Bloqueados: the handler searches again
+        status = column("STATUS");
+        QVERIFY(!status.isEmpty());
+        for (const QString& s : status.values())
+            QCOMPARE(s, QString("Bloqueada"));
+        QVERIFY(!status.contains("100012")); // blocked but cancelled: not an active label
+        QVERIFY(form->B_Desbloquear->isEnabled());
+        QVERIFY(!form->B_Bloquear->isEnabled());
+        QVERIFY(form->Spb_DetalhesBloqueio->isEnabled());
+    }
+
+    void labelNumberFillsTheFilters() {
+        form->ckbEtiqueta->click();
+        QVERIFY(form->edtEtiqueta->isEnabled());
+        form->edtEtiqueta->setText("100015");
+        form->edtEtiquetaExit();
+        QCOMPARE(int(form->edtEmpresa->Value()), 1);
+        QCOMPARE(int(form->edtAlmoxarifado->Value()), 101);
+        QCOMPARE(int(form->edtProduto->Value()), 1008);
+        QCOMPARE(form->lblEmpresa->text(), QString("Frigorífico Vale Verde Ltda"));
+        QCOMPARE(column("STATUS").keys(), QStringList{"100015"});
+
+        // A shipped label is not found, and the filters are cleared.
+        form->edtEtiqueta->setText("100004");
+        QCOMPARE(messageOf([&] { form->edtEtiquetaExit(); }),
+                 QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
+        QVERIFY(form->edtEtiqueta->text().isEmpty());
+        QCOMPARE(int(form->edtEmpresa->Value()), 0);
+        QCOMPARE(form->lblEmpresa->text(), QString("<Todas>"));
+        QCOMPARE(form->lblAlmoxarifado->text(), QString("<Todos>"));
+        QCOMPARE(form->txtProduto->text(), QString("<Todos>"));
+    }
+
+    void palletCodeListsThePalletOnce() {
+        form->ckbEtiqueta->click();
+        form->edtEtiqueta->setText("P8001");
+        form->edtEtiquetaExit();
+        const auto status = column("STATUS");
+        QCOMPARE(status.keys(), (QStringList{"100001", "100022"})); // free, active, product 1001
+        QVERIFY(form->edtEtiqueta->text().isEmpty());
+        QCOMPARE(int(form->edtPallet->Value()), 0);
+        QCOMPARE(form->txtPallet->text(), QString("<Todas>"));
+
+        form->edtEtiqueta->setText("p8001"); // a small p is a label number
+        QCOMPARE(messageOf([&] { form->edtEtiquetaExit(); }),
+                 QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
+        form->edtEtiqueta->setText("P80X1");
+        QCOMPARE(messageOf([&] { form->edtEtiquetaExit(); }),
+                 QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
+    }
+
+    void dateBoxes() {
+        form->ckbEtiqueta->click();
+        form->ckbDataEmbalagem->click();
+        QVERIFY(!form->ckbEtiqueta->isChecked()); // any date box unticks the label filter
+        form->ckbEtiqueta->click();
+        QVERIFY(form->ckbDataEmbalagem->isChecked()); // but the label box keeps packing dates
+        form->ckbDataEmbalagem->click();
+
+        form->ckbDataProducao->click();
+        const QDate today = db::fromDays(DataHoraServidor()).date();
+        QCOMPARE(form->edtDataProducaoIni->value().date(), today);
+        QCOMPARE(form->edtDataProducaoFim->value().date(), today);
+        form->lblDataAbate->clicked(); // the caption toggles its box
+        QVERIFY(form->ckbDataAbate->isChecked());
+        QVERIFY(form->edtDataAbateIni->isEmpty() && form->edtDataAbateFim->isEmpty());
+
+        setCompanyAndWarehouse(1, 101);
+        QCOMPARE(messageOf([&] { form->B_Localizar->click(); }),
+                 QString("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor "
+                         "verifique."));
+        form->edtDataAbateIni->setDate(QDate(2024, 3, 2));
+        form->edtDataAbateFim->setDate(QDate(2024, 3, 1));
+        QCOMPARE(messageOf([&] { form->B_Localizar->click(); }),
+                 QString("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data "
+                         "Bloqueio Inicial. Por favor verifique."));
+        form->ckbDataProducao->click();
+        QVERIFY(!form->edtDataProducaoIni->isEnabled() && form->edtDataProducaoIni->isEmpty());
+    }
+
+    void blockDateOfOneDay() {
+        db::Query day(Data_Base());
+        day.setSql(
+            {"SELECT CAST(DATA_OPERACAO AS date) d FROM NORDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA",
+             " WHERE ID_LOTE_ENTRADA = 10"});
+        day.open();
+        const QDate blocked = day.field("d").asDateTime().date();
+
+        setCompanyAndWarehouse(1, 101);
+        form->RdG_SituacaoEtiquetas->setItemIndex(1);
+        form->ckbDataBloqueio->click();
+        form->edtDataBloqueioIni->setDate(blocked);
+        form->edtDataBloqueioFim->setDate(blocked);
+        const QList<QPair<int, bool>> situations{{0, false}, {1, true}, {2, true}};
+        for (const auto& [situation, listed] : situations) {
+            form->RdG_Situacao->setItemIndex(situation);
+            form->B_Localizar->click();
+            QCOMPARE(column("STATUS").contains("100010"), listed);
+            for (const QString& s : column("STATUS").values())
+                QCOMPARE(s, QString("Bloqueada"));
+        }
+    }
+
+    void withoutLineAndHiddenFilters() {
+        setCompanyAndWarehouse(1, 101);
+        form->RdG_Situacao->setItemIndex(2);
+        form->ckbxListarSomenteProdSemLinha->click();
+        QVERIFY(!form->edtLinhaProd->isEnabled());
+        form->B_Localizar->click(); // no question: the list's own filters still count
+        const auto lines = column("DS_LINHA_PRODUCAO");
+        QVERIFY(!lines.isEmpty());
+        for (const QString& line : lines.values())
+            QCOMPARE(line, QString("SEM LINHA DE PRODUÇÃO"));
+        form->ckbxListarSomenteProdSemLinha->click();
+
+        // Filters of a hidden panel still apply.
+        form->lblMostrarMenosMais->clicked();
+        QVERIFY(form->pnlFiltros2->isVisible());
+        QCOMPARE(form->lblMostrarMenosMais->text(), QString("Mostar Menos"));
+        form->edtPallet->setValue(8002);
+        form->validarCodigo(form->edtPallet);
+        form->lblMostrarMenosMais->clicked();
+        QVERIFY(!form->pnlFiltros2->isVisible());
+        form->B_Localizar->click();
+        QCOMPARE(column("STATUS").keys(), (QStringList{"100013", "100013", "100015"}));
+    }
+
+    void unknownCodeKeepsTheFocus() {
+        form->lblMostrarMenosMais->clicked();
+        form->edtCamara->setFocus();
+        form->edtCamara->setValue(99);
+        bool valid = true;
+        QCOMPARE(messageOf([&] { valid = form->validarCodigo(form->edtCamara); }),
+                 QString("ATENÇÃO! Camara não localizada.Por favor verifique."));
+        QVERIFY(!valid);
+        QVERIFY(form->txtCamara->text().isEmpty());
+        QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->edtCamara));
+        form->edtCamara->setValue(11);
+        QVERIFY(form->validarCodigo(form->edtCamara));
+        QVERIFY(form->txtCamara->text().endsWith(" - 11"));
+        form->edtCamara->setValue(0);
+        QVERIFY(form->validarCodigo(form->edtCamara));
+        QCOMPARE(form->txtCamara->text(), QString("<Todas>"));
+    }
+
+    void runningTotalsSkipRepeatedLabels() {
+        t->superExec("UPDATE norda_pcp.lote_entrada SET peso = 12.5 WHERE id_lote_entrada = 1");
+        // A second weighing lists label 7 twice, on consecutive rows once sorted.
+        t->superExec("INSERT INTO norda_pec.pesagem_desossa (id_pesagem_desossa, id_lote_entrada, "
+                     "data_movimento) SELECT max(id_pesagem_desossa) + 1, 7, LOCALTIMESTAMP "
+                     "FROM norda_pec.pesagem_desossa");
+        listEverything();
+        tick(rowOf("100001"));
+        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("1,00"));
+        QCOMPARE(form->Lbl_PesoSelecionado->text(), QString("12,500"));
+
+        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        grid->sortBy(grid->columnIndex("NUMERO_CAIXA"));
+        const int first = rowOf("100007");
+        const int second = rowOf("100007", first + 1);
+        QVERIFY(second > first);
+        tick(first);
+        tick(second);
+        // One label counted once, with its quantity 2 (two rows share the number).
+        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("3,00"));
+        QCOMPARE(form->Lbl_PesoSelecionado->text(), QString("47,500"));
+        QCOMPARE(form->contarSelecionados(), 3);
+
+        labels().close(); // any close resets the totals
+        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
+        QCOMPARE(form->Lbl_PesoSelecionado->text(), QString("0,000"));
+    }
+
+    void selectionButtons() {
+        listEverything();
+        const int rows = labels().recordCount();
+        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        const double weight = grid->footerValue(grid->columnIndex("PESO")).value_or(0);
+
+        form->b_SelecionarTodos->click(); // no grid filter: the search runs again, all ticked
+        QCOMPARE(ticked(), rows);
+        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QLocale().toString(double(rows), 'f', 2));
+        QCOMPARE(form->Lbl_PesoSelecionado->text(), QLocale().toString(weight, 'f', 3));
+        form->b_DesmarcarTodos->click();
+        QCOMPARE(ticked(), 0);
+        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
+
+        tick(rowOf("100001"));
+        tick(rowOf("100002"));
+        form->b_InverterSelecao->click();
+        QCOMPARE(ticked(), rows - 2);
+        QCOMPARE(labels().recNo(), 1); // the walk ends on the first row
+
+        // With a grid filter only the visible rows change.
+        form->b_DesmarcarTodos->click();
+        grid->setColumnFilter(grid->columnIndex("STATUS"), ui::ColumnFilter::equals("Bloqueada"));
+        const int visible = int(grid->visibleRows().size());
+        QVERIFY(visible > 0 && visible < rows);
+        form->b_SelecionarTodos->click();
+        QCOMPARE(ticked(), visible);
+        form->b_InverterSelecao->click();
+        QCOMPARE(ticked(), 0);
+        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
+        form->b_InverterSelecao->click();
+        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QLocale().toString(double(visible), 'f', 2));
+        grid->clearFilters();
+        QCOMPARE(ticked(), visible); // hidden rows kept their ticks
+    }
+
+    void exportLeavesTheTickColumnOut() {
+        listEverything();
+        const QString file = dir.filePath("etiquetas.xlsx");
+        QString done;
+        onNextModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QString("Exportar dados do grid"));
+            onNextModal([&](QWidget* box) {
+                done = qobject_cast<QMessageBox*>(box)->text();
+                qobject_cast<QMessageBox*>(box)->accept();
+            });
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        form->Spb_ExportaExcel->click();
+        QCOMPARE(done, QString("Exportação do grid concluída."));
+        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        QVERIFY(grid->isColumnVisible(grid->columnIndex("SELECIONADO")));
+
+        QProcess python;
+        python.start("/usr/bin/python3",
+                     {"-c",
+                      "import openpyxl,sys\n"
+                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                      "print(ws.cell(1,1).value); print(ws.cell(1,4).value); print(ws.max_row)\n",
+                      file});
+        QVERIFY(python.waitForFinished(60000));
+        const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
+        QCOMPARE(out.value(0), QString("Código"));
+        QCOMPARE(out.value(1), QString("Quantidade"));
+        QCOMPARE(out.value(2).toInt(), labels().recordCount() + 1);
+    }
+
+    void otherTabsListTheirBlocks() {
+        form->edtEmpresa->setValue(1);
+        form->edtEmpresaExit();
+        form->PgC_ControleQualidade->setCurrentIndex(TF_BloqueioProducao::AbaDocumentos);
+        db::Query& documents = *form->Qr_Bloqueio_Lote_Entrada;
+        QVERIFY(documents.active());
+        QVERIFY(documents.recordCount() > 0);
+        for (int r = 0; r < documents.recordCount(); ++r) // open, and no return blocks
+            QVERIFY(documents.isNull(r, documents.fieldIndex("ID_BOLETIM_OCORRENCIA_DEV")));
+        form->SpeedButton3->click();
+        QVERIFY(form->Lbl_QtdeDocumentoSelecionado->text() != "0,00");
+        form->SpeedButton2->click();
+        QCOMPARE(form->Lbl_QtdeDocumentoSelecionado->text(), QString("0,00"));
+
+        form->PgC_ControleQualidade->setCurrentIndex(TF_BloqueioProducao::AbaDevolucoes);
+        db::Query& returns = *form->Qr_Bloqueio_Devolucao;
+        QVERIFY(returns.active());
+        QVERIFY(!documents.active());
+        form->RdG_SituacaoDevolucao->button(2)->click();
+        QVERIFY(returns.recordCount() > 0);
+        QStringList results;
+        for (int r = 0; r < returns.recordCount(); ++r)
+            results << returns.text(r, returns.fieldIndex("RESULTADO"));
+        QVERIFY(results.contains("Liberado parcial"));
+        QVERIFY(results.contains("Liberado Integral"));
+    }
+};
+
+QTEST_MAIN(TestBloqueioProducao)
+#include "tst_bloqueioproducao.moc"
