@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SiteSettings.h"
+#include "platform/ui/Translator.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
     : QObject(parent)
     , siLangDispatcher_Main(new LanguageDispatcher(this))
     , Database1(new db::Database(this))
-    , cxLocalizer(nullptr) {
+    , cxLocalizer(new ui::Translator(this)) {
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1->setObjectName(QStringLiteral("Database1"));
     Database1->setDatabaseName(QStringLiteral("Data_Base"));
@@ -75,7 +76,14 @@ void TDataModule_Library::DataModuleCreate() {
         QCoreApplication::applicationDirPath() + QStringLiteral("/traducaodevexpress.ini");
     if (!QFileInfo::exists(path))
         return;
-    // The grid kit's translator takes over here once it loads files.
+    // Entry 1 (counted from 0), or the last one when the file has fewer. A file
+    // that cannot be read must not take the host down while it loads us: the
+    // grids keep their built-in texts and the reason goes to the log.
+    if (!cxLocalizer->load(path, 1)) {
+        qWarning("controle_qualidade: cannot read the translation file %s", qPrintable(path));
+        return;
+    }
+    cxLocalizer->activate();
 }
 
 void TDataModule_Library::Database1AfterConnect(db::Database& database) {

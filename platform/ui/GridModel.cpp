@@ -780,7 +780,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (isGroup(index))
+    if (isGroup(index) || index.column() >= int(columns_.size()))
         return f;
     const GridColumn& col = columns_[size_t(index.column())];
     if (col.tick && !col.readOnly)

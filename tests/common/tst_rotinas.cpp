@@ -60,8 +60,8 @@ private slots:
         QCOMPARE(NomeEmpresa(0), QString("<Todas>"));
         QCOMPARE(NomeEmpresa(-3), QString("<Todas>"));
         QCOMPARE(NomeEmpresa(999999), QString());
-        host->execute("UPDATE norda_fis.empresa SET razao_social = 'Frigorífico ação ltda' "
-                      "WHERE codigo_empresa = 1");
+        t->superExec("UPDATE norda_fis.empresa SET razao_social = 'Frigorífico ação ltda' "
+                     "WHERE codigo_empresa = 1");
         QCOMPARE(NomeEmpresa(1), QString("FRIGORíFICO AçãO LTDA"));
     }
 

@@ -7,6 +7,7 @@
 #include "host/ModuleEntry.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
+#include "platform/ui/Translator.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/support/ModuleSession.h"
 
@@ -28,11 +29,21 @@ class TestEntryPoints : public QObject {
     int language() { return DataModule_Library->siLangDispatcher_Main->activeLanguage(); }
 
 private slots:
+    QString translationFile() const {
+        return QCoreApplication::applicationDirPath() + "/traducaodevexpress.ini";
+    }
+
     void initTestCase() {
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
         host = hostSession(*t);
+        // One language entry only: the data module selects it (entry 1 or the last).
+        QFile ini(translationFile());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[English]\nSortAscending=Sort ascending\n");
+        ini.close();
         ModuleApplication::startup();
+        QFile::remove(translationFile());
     }
 
     void cleanup() {
@@ -51,6 +62,9 @@ private slots:
         QVERIFY(DataModule_Library->Database1->paramValue("SQLPASSTHRU MODE") ==
                 "SHARED AUTOCOMMIT");
         QCOMPARE(language(), 1);
+        QVERIFY(DataModule_Library->cxLocalizer->isActive());
+        QCOMPARE(DataModule_Library->cxLocalizer->entryIndex(), 0);
+        QCOMPARE(DataModule_Library->cxLocalizer->text("SortAscending"), QString("Sort ascending"));
     }
 
     void dbSyncTakesThePublishedParametersAndLanguage_data() {

@@ -2,6 +2,8 @@
 # The tests' throwaway cluster: `start STATE` creates it in a fresh temporary
 # folder, loads the template database `cq_template` with db/create --demo and
 # writes STATE (KEY=VALUE lines the tests read); `stop STATE` removes it all.
+# Test runs that overlap in one build folder share the cluster: each start
+# counts one user in and each stop one out, and the last one out removes it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -19,12 +21,26 @@ stop_cluster() {
   rm -f "$state"
 }
 
+exec 9>"$state.lock"
+flock 9
+users=$(cat "$state.users" 2>/dev/null || echo 0)
+running() {
+  local dir
+  dir=$(sed -n 's/^CQ_PG_DIR=//p' "$state" 2>/dev/null)
+  [ -n "$dir" ] && "$root/scripts/pgcluster.sh" status "$dir"
+}
+
 case $cmd in
   start)
+    if [ "$users" -gt 0 ] && [ -f "$state" ] && running; then
+      echo $((users + 1)) >"$state.users"
+      exit 0
+    fi
     stop_cluster
     dir=$(mktemp -d /tmp/cq-pgtest.XXXXXX)
     chmod 755 "$dir"
-    "$root/scripts/pgcluster.sh" start "$dir" --trust
+    # The server must not inherit the lock, or it would hold it for its lifetime.
+    "$root/scripts/pgcluster.sh" start "$dir" --trust 9>&-
     role_password=$(head -c 4096 /dev/urandom | LC_ALL=C tr -dc 'A-Z0-9' | cut -c1-29)
     psql_super() { "$root/scripts/pgcluster.sh" psql "$dir" -v ON_ERROR_STOP=1 -q "$@"; }
     psql_super -d postgres -c 'CREATE DATABASE cq_template'
@@ -41,9 +57,15 @@ CQ_PG_TEMPLATE=cq_template
 CQ_ROLE_NAME=norda_user
 CQ_ROLE_PASSWORD=$role_password
 STATE
+    echo 1 >"$state.users"
     ;;
   stop)
+    if [ "$users" -gt 1 ]; then
+      echo $((users - 1)) >"$state.users"
+      exit 0
+    fi
     stop_cluster
+    rm -f "$state.users"
     ;;
   *)
     echo "pgfixture: unknown command $cmd" >&2
