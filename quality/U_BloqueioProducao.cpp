@@ -673,27 +673,19 @@ QWidget* TF_BloqueioProducao::buildLabelsTab() {
     }
 
     // The list with its detail button and selection bar.
-    auto* listArea = new QHBoxLayout;
-    cxGridLoteEntrada = new ui::DataGrid(TbS_Etiquetas);
-    cxGridLoteEntrada->setObjectName("cxGridLoteEntrada");
-    cxGridLoteEntrada->view()->setObjectName("cxGridLoteEntradaDBTV");
-    listArea->addWidget(cxGridLoteEntrada, 1);
-    Spb_DetalhesBloqueio = lookupButton("Spb_DetalhesBloqueio", TbS_Etiquetas);
-    Spb_DetalhesBloqueio->setToolTip("Detalhes do Bloqueio");
-    listArea->addWidget(Spb_DetalhesBloqueio, 0, Qt::AlignTop);
-    page->addLayout(listArea, 1);
-
-    listas_.resize(3);
-    TListaSelecao& etiquetas = lista(AbaEtiquetas);
-    etiquetas.grid = cxGridLoteEntrada;
-    etiquetas.query = Q_LoteEntrada;
-    etiquetas.chave = "ID_LOTE_ENTRADA";
-    etiquetas.quantidade = "QUANTIDADE_ETIQUETA";
-    etiquetas.peso = "PESO";
-    page->addWidget(
-        buildSelectionBar(etiquetas, "Quantidade Selecionada",
-                          {"b_SelecionarTodos", "b_DesmarcarTodos", "b_InverterSelecao",
-                           "Spb_ExportaExcel", "Lbl_QtdeSelecionado", "Lbl_PesoSelecionado"}));
+    TListaSelecao& etiquetas =
+        buildList(TbS_Etiquetas, page, AbaEtiquetas, Q_LoteEntrada,
+                  {"cxGridLoteEntrada",
+                   "cxGridLoteEntradaDBTV",
+                   "Spb_DetalhesBloqueio",
+                   "ID_LOTE_ENTRADA",
+                   "QUANTIDADE_ETIQUETA",
+                   "PESO",
+                   "Quantidade Selecionada",
+                   {"b_SelecionarTodos", "b_DesmarcarTodos", "b_InverterSelecao",
+                    "Spb_ExportaExcel", "Lbl_QtdeSelecionado", "Lbl_PesoSelecionado"}});
+    cxGridLoteEntrada = etiquetas.grid;
+    Spb_DetalhesBloqueio = etiquetas.detalhes;
     b_SelecionarTodos = etiquetas.selecionarTodos;
     b_DesmarcarTodos = etiquetas.desmarcarTodos;
     b_InverterSelecao = etiquetas.inverterSelecao;
@@ -701,6 +693,26 @@ QWidget* TF_BloqueioProducao::buildLabelsTab() {
     Lbl_QtdeSelecionado = etiquetas.lblQuantidade;
     Lbl_PesoSelecionado = etiquetas.lblPeso;
     return TbS_Etiquetas;
+}
+
+TListaSelecao& TF_BloqueioProducao::buildList(QWidget* tab, QVBoxLayout* page, int aba,
+                                              db::Query* query, const ListaNomes& nomes) {
+    TListaSelecao& l = lista(aba);
+    l.query = query;
+    l.chave = nomes.chave;
+    l.quantidade = nomes.quantidade;
+    l.peso = nomes.peso;
+    auto* area = new QHBoxLayout;
+    l.grid = new ui::DataGrid(tab);
+    l.grid->setObjectName(nomes.grid);
+    l.grid->view()->setObjectName(nomes.view);
+    area->addWidget(l.grid, 1);
+    l.detalhes = lookupButton(nomes.detalhes, tab);
+    l.detalhes->setToolTip("Detalhes do Bloqueio");
+    area->addWidget(l.detalhes, 0, Qt::AlignTop);
+    page->addLayout(area, 1);
+    page->addWidget(buildSelectionBar(l, nomes.tituloQuantidade, nomes.barra));
+    return l;
 }
 
 QWidget* TF_BloqueioProducao::buildSelectionBar(TListaSelecao& l, const QString& quantityCaption,
@@ -925,27 +937,19 @@ QWidget* TF_BloqueioProducao::buildDocumentsTab() {
     page->addWidget(Pnl_DadosDocumento);
 
     Qr_Bloqueio_Lote_Entrada->setSql(kSqlDocumentos);
-    auto* listArea = new QHBoxLayout;
-    Grid_DocumentosBloqueados = new ui::DataGrid(TbS_DocumentosBloqueados);
-    Grid_DocumentosBloqueados->setObjectName("Grid_DocumentosBloqueados");
-    Grid_DocumentosBloqueados->view()->setObjectName("View_DocumentosBloqueados");
-    listArea->addWidget(Grid_DocumentosBloqueados, 1);
-    Spb_DetalhesDocumentosBloqueio =
-        lookupButton("Spb_DetalhesDocumentosBloqueio", TbS_DocumentosBloqueados);
-    Spb_DetalhesDocumentosBloqueio->setToolTip("Detalhes do Bloqueio");
-    listArea->addWidget(Spb_DetalhesDocumentosBloqueio, 0, Qt::AlignTop);
-    page->addLayout(listArea, 1);
-
-    TListaSelecao& documentos = lista(AbaDocumentos);
-    documentos.grid = Grid_DocumentosBloqueados;
-    documentos.query = Qr_Bloqueio_Lote_Entrada;
-    documentos.chave = "ID_BLOQUEIO_LOTE_ENTRADA";
-    documentos.quantidade = "QTDE_ETIQUETAS";
-    documentos.peso = "PESO_ETIQUETAS";
-    page->addWidget(
-        buildSelectionBar(documentos, "Quantidade Etiquetas Selecionadas",
-                          {"SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton4",
-                           "Lbl_QtdeDocumentoSelecionado", "Lbl_PesoDocumentoSelecionado"}));
+    TListaSelecao& documentos =
+        buildList(TbS_DocumentosBloqueados, page, AbaDocumentos, Qr_Bloqueio_Lote_Entrada,
+                  {"Grid_DocumentosBloqueados",
+                   "View_DocumentosBloqueados",
+                   "Spb_DetalhesDocumentosBloqueio",
+                   "ID_BLOQUEIO_LOTE_ENTRADA",
+                   "QTDE_ETIQUETAS",
+                   "PESO_ETIQUETAS",
+                   "Quantidade Etiquetas Selecionadas",
+                   {"SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton4",
+                    "Lbl_QtdeDocumentoSelecionado", "Lbl_PesoDocumentoSelecionado"}});
+    Grid_DocumentosBloqueados = documentos.grid;
+    Spb_DetalhesDocumentosBloqueio = documentos.detalhes;
     SpeedButton3 = documentos.selecionarTodos;
     SpeedButton2 = documentos.desmarcarTodos;
     SpeedButton1 = documentos.inverterSelecao;
@@ -1034,26 +1038,19 @@ QWidget* TF_BloqueioProducao::buildReturnsTab() {
     page->addWidget(panel);
 
     Qr_Bloqueio_Devolucao->setSql(kSqlDevolucoes);
-    auto* listArea = new QHBoxLayout;
-    Grid_Devolucao = new ui::DataGrid(TbS_Devolucoes);
-    Grid_Devolucao->setObjectName("Grid_Devolucao");
-    Grid_Devolucao->view()->setObjectName("View_Devolucao");
-    listArea->addWidget(Grid_Devolucao, 1);
-    Spb_DetalhesDevolucaoBloqueio = lookupButton("Spb_DetalhesDevolucaoBloqueio", TbS_Devolucoes);
-    Spb_DetalhesDevolucaoBloqueio->setToolTip("Detalhes do Bloqueio");
-    listArea->addWidget(Spb_DetalhesDevolucaoBloqueio, 0, Qt::AlignTop);
-    page->addLayout(listArea, 1);
-
-    TListaSelecao& devolucoes = lista(AbaDevolucoes);
-    devolucoes.grid = Grid_Devolucao;
-    devolucoes.query = Qr_Bloqueio_Devolucao;
-    devolucoes.chave = "ID_BLOQUEIO_LOTE_ENTRADA";
-    devolucoes.quantidade = "QTDE_ETIQUETAS";
-    devolucoes.peso = "PESO_ETIQUETAS";
-    page->addWidget(
-        buildSelectionBar(devolucoes, "Quantidade Etiquetas Selecionadas",
-                          {"SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10",
-                           "Lbl_QtdeDevolucaoSelecionado", "Lbl_PesoDevolucaoSelecionado"}));
+    TListaSelecao& devolucoes =
+        buildList(TbS_Devolucoes, page, AbaDevolucoes, Qr_Bloqueio_Devolucao,
+                  {"Grid_Devolucao",
+                   "View_Devolucao",
+                   "Spb_DetalhesDevolucaoBloqueio",
+                   "ID_BLOQUEIO_LOTE_ENTRADA",
+                   "QTDE_ETIQUETAS",
+                   "PESO_ETIQUETAS",
+                   "Quantidade Etiquetas Selecionadas",
+                   {"SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10",
+                    "Lbl_QtdeDevolucaoSelecionado", "Lbl_PesoDevolucaoSelecionado"}});
+    Grid_Devolucao = devolucoes.grid;
+    Spb_DetalhesDevolucaoBloqueio = devolucoes.detalhes;
     SpeedButton7 = devolucoes.selecionarTodos;
     SpeedButton8 = devolucoes.desmarcarTodos;
     SpeedButton9 = devolucoes.inverterSelecao;

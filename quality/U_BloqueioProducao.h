@@ -15,6 +15,7 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 class QToolButton;
 class QWidget;
 class TNumEdit;
@@ -71,6 +72,7 @@ struct TListaSelecao {
     ui::DataGrid* grid = nullptr;
     db::Query* query = nullptr;
     QString chave, quantidade, peso; // result fields: row key, quantity, weight
+    QToolButton* detalhes = nullptr; // the block detail button beside the grid
     QToolButton* selecionarTodos = nullptr;
     QToolButton* desmarcarTodos = nullptr;
     QToolButton* inverterSelecao = nullptr;
@@ -305,6 +307,15 @@ private:
     QWidget* buildLabelsTab();
     QWidget* buildDocumentsTab();
     QWidget* buildReturnsTab();
+    // Names of one list's parts and the result fields its totals read.
+    struct ListaNomes {
+        QString grid, view, detalhes;
+        QString chave, quantidade, peso;
+        QString tituloQuantidade;
+        QStringList barra; // select all, clear, invert, export, quantity and weight labels
+    };
+    TListaSelecao& buildList(QWidget* tab, QVBoxLayout* page, int aba, db::Query* query,
+                             const ListaNomes& nomes);
     QWidget* buildSelectionBar(TListaSelecao& lista, const QString& quantityCaption,
                                const QStringList& names);
     void wireLabelsTab();
@@ -338,7 +349,7 @@ private:
     void warn(const QString& text);
 
     std::vector<CodeFilter> codeFilters_;
-    std::vector<TListaSelecao> listas_;
+    std::vector<TListaSelecao> listas_ = std::vector<TListaSelecao>(3);
     bool searchedOnce_ = false;
 };
 
