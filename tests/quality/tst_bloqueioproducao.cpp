@@ -433,7 +433,9 @@ private slots:
                 done = qobject_cast<QMessageBox*>(box)->text();
                 qobject_cast<QMessageBox*>(box)->accept();
             });
-            dialog->selectFile(file);
+            // Typed into the name box as a user would: the dialog ignores selectFile()
+            // once that box has the focus.
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
         form->Spb_ExportaExcel->click();
