@@ -110,6 +110,53 @@ private slots:
         QVERIFY(Data_Base().connected());
     }
 
+    // Without DBSync the module logs in by itself, enables the role with the
+    // site's password and sets the company from DEFAULT COMPANY.
+    void ownLoginTakesTheDefaultCompany_data() {
+        QTest::addColumn<QString>("value"); // null: not in the list
+        QTest::addColumn<int>("expected");
+        QTest::newRow("missing") << QString() << 1;
+        QTest::newRow("not a number") << QString("doze") << 1;
+        QTest::newRow("twelve") << QString("12") << 12;
+    }
+
+    void ownLoginTakesTheDefaultCompany() {
+        QFETCH(QString, value);
+        QFETCH(int, expected);
+        db::Database& d = Data_Base();
+        d.close();
+        QStringList params = t->loginParams();
+        if (!value.isNull())
+            params << "DEFAULT COMPANY=" + value;
+        d.setParams(params);
+        QCOMPARE(EmpresaAtual().toInt(), expected); // the first statement logs in
+        QVERIFY(!d.adopted());
+        d.close();
+    }
+
+    void ownLoginRefusesAWrongRolePassword() {
+        QTemporaryDir other;
+        const QString path = other.filePath("site.ini");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.write("[database]\nrole=NORDA_USER\nrole_password=WRONG\n");
+        f.close();
+        const QByteArray previous = qgetenv("CQ_SITE_SETTINGS");
+        qputenv("CQ_SITE_SETTINGS", path.toLocal8Bit());
+        db::Database& d = Data_Base();
+        d.close();
+        d.setParams(t->loginParams());
+        try {
+            EmpresaAtual();
+            QFAIL("logged in with a wrong role password");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.message().contains("Senha inválida"), qPrintable(e.message()));
+        }
+        qputenv("CQ_SITE_SETTINGS", previous);
+        d.close();
+    }
+
     void clockCheckBoundaries_data() {
         QTest::addColumn<double>("offsetSeconds"); // local minus server
         QTest::addColumn<bool>("agree");
