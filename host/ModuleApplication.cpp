@@ -4,6 +4,7 @@
 #include "common/C_PesquisaGlobal2.h"
 #include "common/C_PesquisaGlobal5.h"
 #include "common/C_PesquisaGlobal5Report.h"
+#include "host/C_Form5.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
 
@@ -59,8 +60,12 @@ ModuleApplication::ModuleApplication(QObject* parent)
 }
 
 ModuleApplication::~ModuleApplication() {
-    for (const QPointer<QWidget>& form : forms_)
+    for (const QPointer<QWidget>& form : forms_) {
+        // Forms still open at unload get their destruction handler too.
+        if (auto* single = qobject_cast<TF_Single_Form5*>(form.data()))
+            single->BeforeDestruction();
         delete form.data();
+    }
     destroyModuleObjects();
 }
 
