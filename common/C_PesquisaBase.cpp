@@ -113,6 +113,16 @@ void TPesquisaBase::B_CancelaClick() {
     reject();
 }
 
+db::Variant TPesquisaBase::executarEResultado(int resultField) {
+    db::Query& q = Query();
+    db::Variant resultado = db::Variant::null();
+    if (exec() == QDialog::Accepted && q.active() && q.currentRow() >= 0 && resultField >= 1 &&
+        resultField <= q.fieldCount())
+        resultado = q.value(q.currentRow(), resultField - 1);
+    q.close();
+    return resultado;
+}
+
 void TPesquisaBase::abrirQuery() {
     pesquisa::CursorAmpulheta ampulheta;
     db::Query& q = Query();

@@ -66,6 +66,9 @@ protected:
     virtual void aposAbrir() {}
 
     void abrirQuery(); // with the hourglass
+    // Shows the dialog modally; with OK, the value of the 1-based column of the
+    // current row, else null. The statement is closed either way.
+    db::Variant executarEResultado(int resultField);
     void focarGrade();
     // Enter in the search box: search, then the grid takes the focus.
     void localizarPeloTexto();

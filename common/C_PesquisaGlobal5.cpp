@@ -90,12 +90,7 @@ db::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int De
         ComboBox2->setCurrentIndex(DefaultOperator - 1);
     }
 
-    db::Variant resultado = db::Variant::null();
-    if (exec() == QDialog::Accepted && q.active() && q.currentRow() >= 0 && ResultField >= 1 &&
-        ResultField <= q.fieldCount())
-        resultado = q.value(q.currentRow(), ResultField - 1);
-    q.close();
-    return resultado;
+    return executarEResultado(ResultField);
 }
 
 void TF_PesquisaGlobal5::B_LocalizaClick() {

@@ -338,13 +338,13 @@ std::vector<ColumnLayout> layoutColumns(const SheetSource& source) {
     std::vector<ColumnLayout> layout(cols);
     std::vector<int> widest(cols, 0);
     for (int c = 0; c < cols; ++c) {
-        const ColumnSpec spec = source.column(c);
-        layout[c].caption = spec.caption;
-        layout[c].numberFormat = excelNumberFormat(spec.format);
-        layout[c].dateFormat = excelDateFormat(spec.format);
-        layout[c].width = spec.width;
+        const ColumnSpec column = source.column(c);
+        layout[c].caption = column.caption;
+        layout[c].numberFormat = excelNumberFormat(column.format);
+        layout[c].dateFormat = excelDateFormat(column.format);
+        layout[c].width = column.width;
         // The header is bold: a little wider per character.
-        widest[c] = int(std::ceil(spec.caption.size() * 1.1));
+        widest[c] = int(std::ceil(column.caption.size() * 1.1));
     }
     for (int r = 0; r < sampled; ++r) {
         for (int c = 0; c < cols; ++c) {

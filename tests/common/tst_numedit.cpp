@@ -52,15 +52,15 @@ template <class Edit> struct Window {
 };
 
 // "12,|34": caret after the comma; "1[23]4": "23" selected.
-void setState(QLineEdit& e, const QString& spec) {
-    QString text = spec;
+void setState(QLineEdit& e, const QString& state) {
+    QString text = state;
     text.remove(QLatin1Char('|')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     e.setText(text);
-    const int open = int(spec.indexOf(QLatin1Char('[')));
+    const int open = int(state.indexOf(QLatin1Char('[')));
     if (open >= 0)
-        e.setSelection(open, int(spec.indexOf(QLatin1Char(']'))) - open - 1);
+        e.setSelection(open, int(state.indexOf(QLatin1Char(']'))) - open - 1);
     else
-        e.setCursorPosition(int(spec.indexOf(QLatin1Char('|'))));
+        e.setCursorPosition(int(state.indexOf(QLatin1Char('|'))));
 }
 
 QString stateOf(const QLineEdit& e) {

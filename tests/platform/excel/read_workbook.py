@@ -11,11 +11,11 @@ import json
 import sys
 
 
-def pick(count, spec):
-    if spec is None:
+def pick(count, selection):
+    if selection is None:
         return list(range(count))
     picked = []
-    for part in spec.split(","):
+    for part in selection.split(","):
         i = int(part)
         i = i + count if i < 0 else i
         if 0 <= i < count and i not in picked:
@@ -23,7 +23,7 @@ def pick(count, spec):
     return picked
 
 
-def read_xlsx(path, spec):
+def read_xlsx(path, selection):
     import openpyxl
     from openpyxl.utils import get_column_letter
 
@@ -34,7 +34,7 @@ def read_xlsx(path, spec):
         if nrows == 1 and ncols == 1 and ws.cell(row=1, column=1).value is None:
             nrows = ncols = 0
         rows = {}
-        for r in pick(nrows, spec):
+        for r in pick(nrows, selection):
             cells = []
             for c in range(ncols):
                 cell = ws.cell(row=r + 1, column=c + 1)
@@ -58,14 +58,14 @@ def read_xlsx(path, spec):
     return sheets
 
 
-def read_xls(path, spec):
+def read_xls(path, selection):
     import xlrd
 
     book = xlrd.open_workbook(path, formatting_info=True, logfile=sys.stderr)
     sheets = []
     for sh in book.sheets():
         rows = {}
-        for r in pick(sh.nrows, spec):
+        for r in pick(sh.nrows, selection):
             cells = []
             for c in range(sh.ncols):
                 cell = sh.cell(r, c)
@@ -171,12 +171,12 @@ def check_biff(path):
 
 def main():
     path = sys.argv[1]
-    spec = sys.argv[2] if len(sys.argv) > 2 else None
+    selection = sys.argv[2] if len(sys.argv) > 2 else None
     if path.lower().endswith(".xls"):
         check_biff(path)
-        sheets = read_xls(path, spec)
+        sheets = read_xls(path, selection)
     else:
-        sheets = read_xlsx(path, spec)
+        sheets = read_xlsx(path, selection)
     json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=True)
 
 
