@@ -3,6 +3,7 @@
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QSysInfo>
 
@@ -88,9 +89,12 @@ void LimpaClausulaIn(int chave) {
     q.execSql();
 }
 
-void GravaClausulaIn(int chave, const Variant& valor) {
+namespace {
+
+enum class ColunaClausula { Numero, Data, Caracter };
+
+ColunaClausula colunaDe(const Variant& valor) {
     using K = Variant::Kind;
-    QString coluna;
     switch (valor.kind()) {
     case K::SmallInt:
     case K::Integer:
@@ -98,16 +102,64 @@ void GravaClausulaIn(int chave, const Variant& valor) {
     case K::Single:
     case K::Double:
     case K::Currency:
-        coluna = QStringLiteral("NUMERO ) ");
-        break;
+        return ColunaClausula::Numero;
     case K::DateTime:
-        coluna = QStringLiteral("DATA )");
-        break;
+        return ColunaClausula::Data;
     case K::Text:
-        coluna = QStringLiteral("CARACTER ) ");
-        break;
+        return ColunaClausula::Caracter;
     default:
         throw db::Error(QStringLiteral("Tipo de dado inválido!"));
+    }
+}
+
+// One element of an array literal, quoted: text may hold commas, braces and quotes.
+QString elementoArray(const Variant& valor, ColunaClausula coluna) {
+    QString texto;
+    switch (coluna) {
+    case ColunaClausula::Numero:
+        texto = QString::number(valor.toDouble(), 'g', 17);
+        break;
+    case ColunaClausula::Data:
+        texto = valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        break;
+    case ColunaClausula::Caracter:
+        texto = valor.toString();
+        texto.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        texto.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        break;
+    }
+    return QLatin1Char('"') + texto + QLatin1Char('"');
+}
+
+const char* insercaoEmMassa(ColunaClausula coluna) {
+    switch (coluna) {
+    case ColunaClausula::Numero:
+        return "INSERT INTO NORDA.CLAUSULA_IN (CHAVE, NUMERO) "
+               "SELECT :CHAVE, UNNEST(CAST(:DADOS AS numeric[]))";
+    case ColunaClausula::Data:
+        return "INSERT INTO NORDA.CLAUSULA_IN (CHAVE, DATA) "
+               "SELECT :CHAVE, UNNEST(CAST(:DADOS AS timestamp(0)[]))";
+    case ColunaClausula::Caracter:
+        break;
+    }
+    return "INSERT INTO NORDA.CLAUSULA_IN (CHAVE, CARACTER) "
+           "SELECT :CHAVE, UNNEST(CAST(:DADOS AS text[]))";
+}
+
+} // namespace
+
+void GravaClausulaIn(int chave, const Variant& valor) {
+    QString coluna;
+    switch (colunaDe(valor)) {
+    case ColunaClausula::Numero:
+        coluna = QStringLiteral("NUMERO ) ");
+        break;
+    case ColunaClausula::Data:
+        coluna = QStringLiteral("DATA )");
+        break;
+    case ColunaClausula::Caracter:
+        coluna = QStringLiteral("CARACTER ) ");
+        break;
     }
     db::Query q(Data_Base());
     q.setSql({QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , "), coluna,
@@ -115,6 +167,29 @@ void GravaClausulaIn(int chave, const Variant& valor) {
     q.param(QStringLiteral("CHAVE")).setInteger(chave);
     q.param(QStringLiteral("DADOS")).setText(valor.toString());
     q.execSql();
+}
+
+void GravaClausulaIn(int chave, const std::vector<Variant>& valores) {
+    // Every value is checked before anything reaches the server.
+    QStringList elementos[3];
+    for (const Variant& valor : valores) {
+        const ColunaClausula coluna = colunaDe(valor);
+        elementos[int(coluna)] << elementoArray(valor, coluna);
+    }
+    db::Transaction tx(Data_Base());
+    for (ColunaClausula coluna :
+         {ColunaClausula::Numero, ColunaClausula::Data, ColunaClausula::Caracter}) {
+        const QStringList& lista = elementos[int(coluna)];
+        if (lista.isEmpty())
+            continue;
+        db::Query q(Data_Base());
+        q.setSqlText(QString::fromLatin1(insercaoEmMassa(coluna)));
+        q.param(QStringLiteral("CHAVE")).setInteger(chave);
+        q.param(QStringLiteral("DADOS"))
+            .setText(QLatin1Char('{') + lista.join(QLatin1Char(',')) + QLatin1Char('}'));
+        q.execSql();
+    }
+    tx.commit();
 }
 
 QString TrocaTexto(const QString& texto, const QString& procura, const QString& troca) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace db {
 class Query;
 }
@@ -23,6 +25,9 @@ db::Variant BuscaValor(const QString& tabela, const QString& campo, const QStrin
 db::Variant EmpresaAtual();
 void LimpaClausulaIn(int chave);
 void GravaClausulaIn(int chave, const db::Variant& valor);
+// Many values under one key in one round trip per value column, all or none;
+// kinds as for the single value.
+void GravaClausulaIn(int chave, const std::vector<db::Variant>& valores);
 QString TrocaTexto(const QString& texto, const QString& procura, const QString& troca);
 void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar);
 QString NomeEstacao();

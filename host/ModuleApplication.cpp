@@ -5,8 +5,10 @@
 #include "common/C_PesquisaGlobal5.h"
 #include "common/C_PesquisaGlobal5Report.h"
 #include "host/C_Form5.h"
+#include "host/Reconexao.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
+#include "platform/db/DbError.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -132,6 +134,8 @@ void ModuleApplication::handleException(const std::exception& error) noexcept {
     try {
         if (handler_)
             handler_(error);
+        else if (dynamic_cast<const db::ConnectionLost*>(&error))
+            OfereceReconexao();
         else
             QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
                                   QString::fromUtf8(error.what()));

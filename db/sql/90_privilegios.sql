@@ -56,3 +56,14 @@ GRANT SELECT ON public.dual TO PUBLIC;
 -- Anyone may try the role password: a user outside the role gets the
 -- routine's own message instead of a bare permission error.
 GRANT EXECUTE ON FUNCTION norda.habilita_papel(text, text) TO PUBLIC;
+
+-- Steps inside the block and release routines: reached only through them.
+REVOKE EXECUTE ON FUNCTION norda_pcp.momento_operacao(),
+                           norda_pcp.exige_numero_documento(text),
+                           norda_pcp.setor_por_codigo(integer),
+                           norda_pcp.motivo_desbloqueio_por_codigo(integer),
+                           norda_pcp.trava_bloqueio(bigint, boolean),
+                           norda_pcp.trava_etiquetas_retidas(bigint[], bigint[]),
+                           norda_pcp.libera_etiquetas_retidas(bigint[], bigint[], bigint, bigint, text, text,
+                                                              timestamp without time zone)
+    FROM norda_user;

@@ -30,9 +30,9 @@ void Connection::fail(const PGresult* result, const QString& statement) const {
     message = message.trimmed();
     const QString state =
         result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
-    if (isConnectionBroken(conn))
-        throw ConnectionLost(message, state, statement);
-    throw Error(message, state, statement);
+    const QString primary =
+        result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    raise(message, state, statement, primary, isConnectionBroken(conn));
 }
 
 int Connection::exec(const QString& sql, const BoundValues& values) {
@@ -209,6 +209,25 @@ void Database::rollback() {
     if (!inTransaction())
         throw Error(QStringLiteral("No transaction is active"));
     execute(QStringLiteral("ROLLBACK"));
+}
+
+bool Database::transactionFailed() const {
+    return connected() && PQtransactionStatus(conn_->conn) == PQTRANS_INERROR;
+}
+
+void Database::reconnect() {
+    if (!connected()) {
+        open();
+        return;
+    }
+    // The same handle, so a host that lent it finds it working again.
+    PQreset(conn_->conn);
+    if (PQstatus(conn_->conn) != CONNECTION_OK)
+        throw ConnectionLost(QString::fromUtf8(PQerrorMessage(conn_->conn)).trimmed());
+    PQsetNoticeProcessor(conn_->conn, quietNotices, nullptr);
+    // A new server session: whatever the old one was set up with is gone.
+    if (afterConnect)
+        afterConnect(*this);
 }
 
 bool Database::inTransaction() const {

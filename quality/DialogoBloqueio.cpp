@@ -1,0 +1,86 @@
+#include "quality/DialogoBloqueio.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace bloqueio {
+
+namespace {
+
+QIcon lupa() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 2));
+    p.setBrush(QColor(200, 230, 255));
+    p.drawEllipse(QRectF(2, 2, 8, 8));
+    p.setPen(QPen(QColor(96, 64, 0), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QToolButton* botaoPesquisa(const QString& nome, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(nome);
+    b->setIcon(lupa());
+    b->setAutoRaise(true);
+    b->setFixedSize(22, 21);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* textoDescricao(const QString& nome, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(nome);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: navy;"));
+    label->setMinimumWidth(160);
+    return label;
+}
+
+QString textoDoErro(const std::exception& erro) {
+    const auto* banco = dynamic_cast<const db::Error*>(&erro);
+    QString texto = banco ? banco->message() : QString::fromUtf8(erro.what());
+    // The routine's call stack says nothing to the user.
+    const qsizetype contexto = texto.indexOf(QLatin1String("\nCONTEXT:"));
+    if (contexto >= 0)
+        texto.truncate(contexto);
+    static const QRegularExpression severidade(QStringLiteral("^(ERROR|ERRO|FATAL):\\s+"));
+    texto.remove(severidade);
+    return texto.trimmed();
+}
+
+Transacao::Transacao(db::Database& base)
+    : base_(base) {
+    base_.startTransaction();
+}
+
+Transacao::~Transacao() {
+    if (encerrada_)
+        return;
+    try {
+        if (base_.inTransaction())
+            base_.rollback();
+    } catch (...) {
+        // A connection that broke has no transaction left to undo.
+    }
+}
+
+void Transacao::commit() {
+    base_.commit();
+    encerrada_ = true;
+}
+
+} // namespace bloqueio
