@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,10 +41,19 @@ struct Connection {
     // One statement without rows; returns the rows affected.
     int exec(const QString& sql, const BoundValues& values);
 
-    // One statement whose rows arrive one at a time.
+    // One statement whose rows arrive one at a time. With reusePlan the text
+    // is prepared once on this session and its plan kept for the next runs.
     void stream(const QString& sql, const BoundValues& values,
                 const std::function<void(const PGresult*)>& onHeader,
-                const std::function<void(const PGresult*)>& onRow);
+                const std::function<void(const PGresult*)>& onRow, bool reusePlan = false);
+
+private:
+    // The name of the statement prepared on this session for the text and
+    // parameter types; prepares it the first time.
+    QByteArray preparedName(const QByteArray& key, const QByteArray& text,
+                            const BoundValues& values, const QString& sql);
+
+    std::map<QByteArray, QByteArray> prepared_;
 };
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace db {
 
@@ -13,6 +14,22 @@ void quietNotices(void*, const char*) {}
 
 bool isConnectionBroken(PGconn* conn) {
     return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+// Prepared statement names are unique in the process, so that two
+// connections that adopt the same host session never clash.
+std::atomic<int> preparedCount{0};
+
+QByteArray planKey(const QByteArray& text, const BoundValues& values) {
+    QByteArray key = text;
+    for (Oid type : values.types)
+        key += ':' + QByteArray::number(type);
+    return key;
+}
+
+bool isMissingStatement(const PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state && qstrcmp(state, "26000") == 0;
 }
 
 } // namespace
@@ -46,44 +63,74 @@ int Connection::exec(const QString& sql, const BoundValues& values) {
     return (affected && *affected) ? atoi(affected) : 0;
 }
 
+QByteArray Connection::preparedName(const QByteArray& key, const QByteArray& text,
+                                    const BoundValues& values, const QString& sql) {
+    if (const auto found = prepared_.find(key); found != prepared_.end())
+        return found->second;
+    const QByteArray name = "cq_plan_" + QByteArray::number(++preparedCount);
+    ResultPtr r(PQprepare(conn, name.constData(), text.constData(), int(values.types.size()),
+                          values.types.data()));
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        fail(r.get(), sql);
+    prepared_.emplace(key, name);
+    return name;
+}
+
 void Connection::stream(const QString& sql, const BoundValues& values,
                         const std::function<void(const PGresult*)>& onHeader,
-                        const std::function<void(const PGresult*)>& onRow) {
+                        const std::function<void(const PGresult*)>& onRow, bool reusePlan) {
     const QByteArray text = sql.toUtf8();
-    if (!PQsendQueryParams(conn, text.constData(), int(values.values.size()), values.types.data(),
-                           values.values.data(), nullptr, nullptr, 0))
-        fail(nullptr, sql);
-    PQsetSingleRowMode(conn);
+    const QByteArray key = reusePlan ? planKey(text, values) : QByteArray();
+    for (bool retried = false;; retried = true) {
+        const int sent =
+            reusePlan
+                ? PQsendQueryPrepared(conn, preparedName(key, text, values, sql).constData(),
+                                      int(values.values.size()), values.values.data(), nullptr,
+                                      nullptr, 0)
+                : PQsendQueryParams(conn, text.constData(), int(values.values.size()),
+                                    values.types.data(), values.values.data(), nullptr, nullptr, 0);
+        if (!sent)
+            fail(nullptr, sql);
+        PQsetSingleRowMode(conn);
 
-    // Drain every result even after an error so the connection stays usable.
-    ResultPtr failure;
-    bool headerSeen = false;
-    while (PGresult* raw = PQgetResult(conn)) {
-        ResultPtr r(raw);
-        if (failure)
-            continue;
-        const ExecStatusType status = PQresultStatus(raw);
-        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
-            try {
-                if (!headerSeen) {
-                    onHeader(raw);
-                    headerSeen = true;
+        // Drain every result even after an error so the connection stays usable.
+        ResultPtr failure;
+        bool headerSeen = false;
+        while (PGresult* raw = PQgetResult(conn)) {
+            ResultPtr r(raw);
+            if (failure)
+                continue;
+            const ExecStatusType status = PQresultStatus(raw);
+            if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+                try {
+                    if (!headerSeen) {
+                        onHeader(raw);
+                        headerSeen = true;
+                    }
+                    if (status == PGRES_SINGLE_TUPLE)
+                        onRow(raw);
+                } catch (...) {
+                    while (PGresult* rest = PQgetResult(conn))
+                        PQclear(rest);
+                    throw;
                 }
-                if (status == PGRES_SINGLE_TUPLE)
-                    onRow(raw);
-            } catch (...) {
-                while (PGresult* rest = PQgetResult(conn))
-                    PQclear(rest);
-                throw;
+            } else if (status != PGRES_COMMAND_OK) {
+                failure = std::move(r);
             }
-        } else if (status != PGRES_COMMAND_OK) {
-            failure = std::move(r);
         }
+        // A session reset or DEALLOCATE dropped the prepared statement:
+        // prepare it again, unless the failure aborted a transaction.
+        if (failure && reusePlan && !retried && isMissingStatement(failure.get()) &&
+            PQtransactionStatus(conn) == PQTRANS_IDLE) {
+            prepared_.erase(key);
+            continue;
+        }
+        if (failure)
+            fail(failure.get(), sql);
+        if (!headerSeen)
+            throw Error(QStringLiteral("The statement returned no result set"), {}, sql);
+        return;
     }
-    if (failure)
-        fail(failure.get(), sql);
-    if (!headerSeen)
-        throw Error(QStringLiteral("The statement returned no result set"), {}, sql);
 }
 
 Database::Database(QObject* parent)

@@ -330,7 +330,7 @@ void Query::open() {
     };
     withInference(values, [&] {
         cache = RowCache();
-        conn.stream(parsed_.text, values, onHeader, onRow);
+        conn.stream(parsed_.text, values, onHeader, onRow, reusePlan_);
     });
 
     cache.shrinkToFit();

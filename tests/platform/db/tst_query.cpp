@@ -160,6 +160,41 @@ private slots:
         QCOMPARE(q.field("um").asInteger(), 1);
     }
 
+    void reusedPlanPreparesOnceAndSurvivesADroppedStatement() {
+        const auto prepared = [&] {
+            db::Query q(*database);
+            q.setSql({"SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE "
+                      "'%reuso_plano%'"});
+            q.open();
+            return q.field(0).asInteger();
+        };
+        db::Query q(*database);
+        q.setReusePlan(true);
+        q.setSql({"SELECT codigo_empresa, 'reuso_plano' AS t FROM norda_fis.empresa",
+                  " WHERE codigo_empresa = :E OR :E IS NULL ORDER BY 1"});
+        for (int empresa : {1, 2, 3, 2, 1, 3, 1}) {
+            q.close();
+            q.param("E").setInteger(empresa);
+            q.open();
+            QCOMPARE(q.recordCount(), 1);
+            QCOMPARE(q.field(0).asInteger(), empresa);
+        }
+        QCOMPARE(prepared(), 1);
+        // A parameter the server cannot type (null alone) is prepared as text.
+        q.close();
+        q.param("E").setNull();
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+
+        // A session reset drops it: it is prepared again.
+        database->execute("DEALLOCATE ALL");
+        q.close();
+        q.param("E").setInteger(2);
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), 2);
+        QCOMPARE(prepared(), 1);
+    }
+
     void execReportsRowsAffectedAndTransactionsHold() {
         db::Query ins(*database);
         ins.setSql({"INSERT INTO NORDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :DADOS)"});
