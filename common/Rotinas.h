@@ -41,3 +41,7 @@ QString EscolheArquivoExportacao();
 // Writes every row of the grid's view (groups expanded, visible columns, native
 // cell types) into an .xlsx or .xls workbook chosen by the user.
 void ExportaGridExcel(ui::DataGrid& grid);
+
+// The station's peripheral settings (TParametrizacaoPeriferico,
+// CarregaParametrizacaoPeriferico) belong to these routines too.
+#include "common/RotinasPeriferico.h"
