@@ -3,6 +3,8 @@
 // Free routines the screens share. Each one that touches the database runs a
 // fresh statement on Data_Base and releases it, also on error.
 
+// The station's peripheral settings belong to these routines too.
+#include "common/RotinasPeriferico.h"
 #include "platform/db/Variant.h"
 
 #include <QString>
@@ -41,7 +43,3 @@ QString EscolheArquivoExportacao();
 // Writes every row of the grid's view (groups expanded, visible columns, native
 // cell types) into an .xlsx or .xls workbook chosen by the user.
 void ExportaGridExcel(ui::DataGrid& grid);
-
-// The station's peripheral settings (TParametrizacaoPeriferico,
-// CarregaParametrizacaoPeriferico) belong to these routines too.
-#include "common/RotinasPeriferico.h"
