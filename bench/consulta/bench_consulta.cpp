@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -170,8 +171,8 @@ QString scriptLiteral(const std::vector<std::vector<Comando>>& leituras) {
     return script;
 }
 
-// psql preparing each text once and executing it with the values.
-QString scriptPreparado(const std::vector<std::vector<Comando>>& leituras) {
+// psql preparing each text once (into `preparo`) and executing it with the values.
+QString scriptPreparado(const std::vector<std::vector<Comando>>& leituras, QString& preparo) {
     QStringList textos;
     QString execucoes;
     for (const auto& leitura : leituras)
@@ -182,27 +183,33 @@ QString scriptPreparado(const std::vector<std::vector<Comando>>& leituras) {
                              .arg(QString::number(textos.indexOf(c.texto)),
                                   c.valores.join(QStringLiteral(", ")));
         }
-    QString script;
+    preparo.clear();
     for (int i = 0; i < textos.size(); ++i)
-        script += QStringLiteral("PREPARE s%1 AS %2;\n").arg(QString::number(i), textos[i]);
-    return script + execucoes;
+        preparo += QStringLiteral("PREPARE s%1 AS %2;\n").arg(QString::number(i), textos[i]);
+    return execucoes;
 }
 
-// One psql session running the script; its wall time with start-up.
-double psqlMs(const QString& conninfo, const QString& script) {
+// One psql session running the script twice, warming its caches the first
+// time; the per-statement times psql reports for the second pass, summed.
+double psqlMs(const QString& conninfo, const QString& preparo, const QString& script) {
     QTemporaryFile arquivo;
     arquivo.open();
-    arquivo.write((kSessionSetUp.join(";\n") + ";\n" + script).toUtf8());
+    arquivo.write((kSessionSetUp.join(";\n") + ";\n" + preparo + script +
+                   "\\timing on\n\\echo medindo\n" + script)
+                      .toUtf8());
     arquivo.close();
     QProcess p;
-    QElapsedTimer t;
-    t.start();
     p.start(QStringLiteral("psql"), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-o", "/dev/null", "-d",
                                      conninfo, "-f", arquivo.fileName()});
     p.waitForFinished(-1);
-    const double ms = t.nsecsElapsed() / 1e6;
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         qFatal("psql failed: %s", p.readAllStandardError().constData());
+    static const QRegularExpression tempo(QStringLiteral("^Time: ([0-9.]+) ms"),
+                                          QRegularExpression::MultilineOption);
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+    double ms = 0;
+    for (const QRegularExpressionMatch& m : tempo.globalMatch(saida.mid(saida.indexOf("medindo"))))
+        ms += m.captured(1).toDouble();
     return ms;
 }
 
@@ -256,35 +263,53 @@ double tempoServidorPreparadoMs(db::Database& database, const std::vector<Comand
     return ms;
 }
 
-// The plan nodes that read a table, with their index and row counts.
-QStringList leituras(const QString& plano) {
-    static const QRegularExpression no(QStringLiteral("(Seq Scan|Index Scan|Index Only Scan|"
-                                                      "Bitmap Heap Scan|Bitmap Index Scan)"));
+// The plan nodes that read a table: "table: access" with how many times.
+QStringList leituras(const QString& plano, const QStringList& grandes, int& sequenciaisGrandes) {
+    static const QRegularExpression no(QStringLiteral(
+        "(Seq Scan|Index Scan|Index Only Scan|Bitmap Heap Scan) (?:using (\\S+) )?on (\\S+)"));
+    QStringList vistos;
+    QMap<QString, int> vezes;
+    for (const QString& l : plano.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = no.match(l);
+        if (!m.hasMatch())
+            continue;
+        const QString tabela = m.captured(3);
+        const QString acesso = m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
+        if (m.captured(1) == QLatin1String("Seq Scan") && grandes.contains(tabela))
+            ++sequenciaisGrandes;
+        const QString chave = tabela + QStringLiteral(": ") + acesso;
+        if (!vezes.contains(chave))
+            vistos << chave;
+        ++vezes[chave];
+    }
     QStringList linhas;
-    for (const QString& l : plano.split(QLatin1Char('\n')))
-        if (no.match(l).hasMatch())
-            linhas << l.trimmed().remove(QRegularExpression(QStringLiteral("^-> +")));
+    for (const QString& chave : vistos)
+        linhas << chave +
+                      (vezes[chave] > 1 ? QStringLiteral(" (x%1)").arg(vezes[chave]) : QString());
     return linhas;
 }
 
-void planos(db::Database& database, ConsultaEtiquetaDados& dados, const Etiqueta& e) {
+void planos(db::Database& database, ConsultaEtiquetaDados& dados, const Etiqueta& e,
+            const QStringList& grandes) {
     const std::vector<Comando> comandos = comandosDaLeitura(dados, codigoBarras(e.numero));
-    out << "  plans for a " << e.tipo << " label (" << e.numero << "):\n";
+    out << "  plans for a " << e.tipo << " label (" << e.numero << "), tables read and how:\n";
     const char* nomes[] = {"layout", "layout", "flag", "label", "history"};
     int sequenciais = 0;
+    QFile completo(qEnvironmentVariable("CQ_BENCH_PLANS"));
+    const bool guarda = !completo.fileName().isEmpty() && completo.open(QIODevice::Append);
     for (int i = 0; i < int(comandos.size()); ++i) {
-        if (i == 1 || i == 2)
-            continue; // the same plan as the first layout read; a one-row key lookup
+        if (i == 1)
+            continue; // the first layout read's plan
         const QString plano = explica(database, comandos[size_t(i)].comValores(),
                                       QStringLiteral("ANALYZE, COSTS OFF, TIMING OFF"));
-        out << "    " << nomes[i] << ":\n";
-        for (const QString& l : leituras(plano)) {
-            out << "      " << l << "\n";
-            if (l.startsWith(QLatin1String("Seq Scan")))
-                ++sequenciais;
-        }
+        if (guarda)
+            completo.write(QStringLiteral("-- %1 label %2: %3\n%4\n\n")
+                               .arg(e.tipo, e.numero, QLatin1String(nomes[i]), plano)
+                               .toUtf8());
+        out << "    " << nomes[i] << ": " << leituras(plano, grandes, sequenciais).join(", ")
+            << "\n";
     }
-    out << "    sequential scans: " << sequenciais << "\n";
+    out << "    sequential scans of tables over 10,000 rows: " << sequenciais << "\n";
     out.flush();
 }
 
@@ -339,13 +364,14 @@ int main(int argc, char** argv) {
         }
         for (const auto& l : leituras)
             preparado.push_back(tempoServidorPreparadoMs(database, l));
-        const QString literal = scriptLiteral(leituras), prepared = scriptPreparado(leituras);
+        QString preparo;
+        const QString literal = scriptLiteral(leituras);
+        const QString prepared = scriptPreparado(leituras, preparo);
         const int n = int(etiquetas.size());
         line("labels read per round",
              QString::number(n) + " (" + QString::number(eventos) + " history events in all)");
-        psqlMs(conninfo, literal);
 
-        std::vector<double> nossas, psqlLiteral, psqlPreparado, inicio, cpuServidor;
+        std::vector<double> nossas, psqlLiteral, psqlPreparado, cpuServidor;
         const auto nossa = [&] {
             const double cpu = backendCpuMs();
             QElapsedTimer t;
@@ -356,10 +382,8 @@ int main(int argc, char** argv) {
             cpuServidor.push_back((backendCpuMs() - cpu) / n);
         };
         const auto deles = [&] {
-            const double vazio = psqlMs(conninfo, QString());
-            inicio.push_back(vazio);
-            psqlLiteral.push_back((psqlMs(conninfo, literal) - vazio) / n);
-            psqlPreparado.push_back((psqlMs(conninfo, prepared) - vazio) / n);
+            psqlLiteral.push_back(psqlMs(conninfo, QString(), literal) / n);
+            psqlPreparado.push_back(psqlMs(conninfo, preparo, prepared) / n);
         };
         for (int r = 0; r < rounds; ++r) {
             if (r % 2) {
@@ -384,14 +408,22 @@ int main(int argc, char** argv) {
                  " ms (goal < 20)");
         line("  server time per read, planned each time",
              "median " + f2(median(planejado)) + " ms, worst " + f2(pior(planejado)) + " ms");
-        line("psql, values written in, start-up taken off", f2(median(psqlLiteral)) + " ms");
-        line("psql, PREPARE once and EXECUTE, start-up taken off",
+        line("psql, values written in (warm session, its timing)", f2(median(psqlLiteral)) + " ms");
+        line("psql, PREPARE once and EXECUTE (warm, its timing)",
              f2(median(psqlPreparado)) + " ms");
-        line("  psql start-up and session alone", f2(median(inicio)) + " ms");
         line("ratio ours/psql, the faster of the two (goal <= 1.3)", f2(nossaMs / referencia));
 
+        QStringList grandes;
+        {
+            db::Query q(database);
+            q.setSqlText(QStringLiteral(
+                "SELECT relname FROM pg_class WHERE relkind = 'r' AND reltuples > 10000"));
+            q.open();
+            for (int row = 0; row < q.recordCount(); ++row)
+                grandes << q.text(row, 0);
+        }
         for (const Etiqueta& e : {etiquetas[3], etiquetas[8], etiquetas[12]})
-            planos(database, dados, e);
+            planos(database, dados, e, grandes);
     } catch (const std::exception& e) {
         qFatal("bench_consulta: %s", e.what());
     }
