@@ -329,7 +329,7 @@ void Query::open() {
     };
     withInference(values, [&] {
         cache = RowCache();
-        conn.stream(parsed_.text, values, onHeader, onRow);
+        conn.stream(parsed_.text, values, onHeader, onRow, true);
     });
 
     cache_ = std::move(cache);
@@ -366,7 +366,7 @@ int Query::execSql() {
     BoundValues values;
     bindValues(values);
     Connection& conn = db_->connection();
-    withInference(values, [&] { rowsAffected_ = conn.exec(parsed_.text, values); });
+    withInference(values, [&] { rowsAffected_ = conn.exec(parsed_.text, values, true); });
     return rowsAffected_;
 }
 

@@ -5,6 +5,7 @@
 // a timer, and rows read back from the tables.
 
 #include "host/ModuleApplication.h"
+#include "module/ModuleEntry.h"
 #include "host/U_Datamodule_Library.h"
 #include "module/ModuleEntry.h"
 #include "platform/db/Query.h"
