@@ -35,55 +35,39 @@ void Connection::fail(const PGresult* result, const QString& statement) const {
     raise(message, state, statement, primary, isConnectionBroken(conn));
 }
 
-int Connection::exec(const QString& sql, const BoundValues& values) {
-    const QByteArray text = sql.toUtf8();
-    ResultPtr r(PQexecParams(conn, text.constData(), int(values.values.size()), values.types.data(),
-                             values.values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        fail(r.get(), sql);
-    const char* affected = PQcmdTuples(r.get());
-    return (affected && *affected) ? atoi(affected) : 0;
+int Connection::exec(const QString& sql, const BoundValues& values, bool reuse) {
+    int affected = 0;
+    run(sql, values, reuse, [&](ResultPtr r) {
+        const char* tuples = PQcmdTuples(r.get());
+        affected = (tuples && *tuples) ? atoi(tuples) : 0;
+    });
+    return affected;
 }
 
-void Connection::stream(const QString& sql, const BoundValues& values,
-                        const std::function<void(const PGresult*)>& onHeader,
-                        const std::function<void(const PGresult*)>& onRow) {
-    const QByteArray text = sql.toUtf8();
-    if (!PQsendQueryParams(conn, text.constData(), int(values.values.size()), values.types.data(),
-                           values.values.data(), nullptr, nullptr, 0))
-        fail(nullptr, sql);
-    PQsetSingleRowMode(conn);
-
-    // Drain every result even after an error so the connection stays usable.
-    ResultPtr failure;
+int Connection::stream(const QString& sql, const BoundValues& values,
+                       const std::function<void(const PGresult*)>& onHeader,
+                       const std::function<void(const PGresult*)>& onRow, bool reuse) {
+    int rows = 0;
     bool headerSeen = false;
-    while (PGresult* raw = PQgetResult(conn)) {
-        ResultPtr r(raw);
-        if (failure)
-            continue;
-        const ExecStatusType status = PQresultStatus(raw);
-        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
-            try {
-                if (!headerSeen) {
-                    onHeader(raw);
-                    headerSeen = true;
-                }
-                if (status == PGRES_SINGLE_TUPLE)
-                    onRow(raw);
-            } catch (...) {
-                while (PGresult* rest = PQgetResult(conn))
-                    PQclear(rest);
-                throw;
+    run(
+        sql, values, reuse,
+        [&](ResultPtr r) {
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
+                return;
+            if (!headerSeen) {
+                onHeader(r.get());
+                headerSeen = true;
             }
-        } else if (status != PGRES_COMMAND_OK) {
-            failure = std::move(r);
-        }
-    }
-    if (failure)
-        fail(failure.get(), sql);
+            if (status == PGRES_SINGLE_TUPLE) {
+                onRow(r.get());
+                ++rows;
+            }
+        },
+        true);
     if (!headerSeen)
         throw Error(QStringLiteral("The statement returned no result set"), {}, sql);
+    return rows;
 }
 
 Database::Database(QObject* parent)
@@ -185,6 +169,9 @@ void Database::adopt(Handle hostSession) {
 }
 
 void Database::release() {
+    // The host's session goes on: take back what was prepared in it.
+    if (adopted_ && conn_)
+        conn_->dropPrepared();
     close();
 }
 
