@@ -9,55 +9,6 @@
 
 using db::Variant;
 
-namespace {
-
-// ASCII letters only: accented letters keep their case, as the server's own
-// upper-casing of the original platform did.
-QString asciiUpper(const QString& text) {
-    QString result = text;
-    for (QChar& c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return result;
-}
-
-} // namespace
-
-QString LeParametrosBDE() {
-    db::Query q(Data_Base());
-    q.setSql({QStringLiteral(
-        "select * from norda.norda_session where name like '*BDE*%' order by n_value")});
-    q.open();
-    QString lines;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString name = q.field(QStringLiteral("name")).asString();
-        lines += TrocaTexto(name, QStringLiteral("*BDE*"), QString()) + QLatin1Char('=') +
-                 q.field(QStringLiteral("c_value")).asString() + QLatin1Char('\n');
-    }
-    q.close();
-    q.setSql({QStringLiteral("delete from norda.norda_session where name like '*BDE*%'")});
-    q.execSql();
-    return lines;
-}
-
-double DataHoraServidor() {
-    db::Query q(Data_Base());
-    q.setSql({QStringLiteral("SELECT NORDA.SYSDATE() \"Data\" FROM DUAL")});
-    q.open();
-    return db::toDays(q.field(QStringLiteral("Data")).asDateTime());
-}
-
-QString NomeEmpresa(double codigo) {
-    if (codigo <= 0)
-        return QStringLiteral("<Todas>");
-    db::Query q(Data_Base());
-    q.setSql({QStringLiteral(
-        "select RAZAO_SOCIAL NOME from NORDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
-    q.param(QStringLiteral("empresa")).setFloat(codigo);
-    q.open();
-    return asciiUpper(q.field(QStringLiteral("NOME")).asString());
-}
-
 Variant BuscaValor(const QString& tabela, const QString& campo, const QString& campoChave,
                    const QString& condicao, const Variant& valorChave) {
     // Table, column and key column are the program's own names and the
@@ -73,13 +24,6 @@ Variant BuscaValor(const QString& tabela, const QString& campo, const QString& c
     if (q.isEmpty())
         return Variant::null();
     return q.field(0).value();
-}
-
-Variant EmpresaAtual() {
-    db::Query q(Data_Base());
-    q.setSql({QStringLiteral("select PKG_NORDA.Get_Empresa() EMPRESA from dual")});
-    q.open();
-    return Variant(q.field(QStringLiteral("EMPRESA")).asInteger());
 }
 
 void LimpaClausulaIn(int chave) {
@@ -242,5 +186,5 @@ QString NomeEstacao() {
                                cliente.contains(QLatin1Char('?')) ||
                                cliente.contains(QChar(0x00FF));
     const QString nome = usaComputador ? QSysInfo::machineHostName().left(15) : cliente;
-    return asciiUpper(nome);
+    return MaiusculasAscii(nome);
 }

@@ -5,6 +5,7 @@
 
 // The station's peripheral settings belong to these routines too.
 #include "common/RotinasPeriferico.h"
+#include "host/RotinasSessao.h"
 #include "platform/db/Variant.h"
 
 #include <QString>
@@ -16,15 +17,9 @@ namespace db {
 class Query;
 }
 
-// The connection parameters the host published, one "NAME=value" line each;
-// they are deleted on the server once read.
-QString LeParametrosBDE();
-// The server's clock, as days with the time of day as the fraction.
-double DataHoraServidor();
-QString NomeEmpresa(double codigo);
+// LeParametrosBDE, DataHoraServidor, NomeEmpresa and EmpresaAtual: host/RotinasSessao.h.
 db::Variant BuscaValor(const QString& tabela, const QString& campo, const QString& campoChave,
                        const QString& condicao, const db::Variant& valorChave);
-db::Variant EmpresaAtual();
 void LimpaClausulaIn(int chave);
 void GravaClausulaIn(int chave, const db::Variant& valor);
 // Many values under one key in one round trip per value column, all or none;

@@ -32,9 +32,6 @@ ConsultaEtiquetaDados::ConsultaEtiquetaDados(db::Database& database, QObject* pa
     const auto consulta = [&](const char* nome, const char* recurso) {
         auto* q = new db::Query(database, this);
         q->setObjectName(QLatin1String(nome));
-        // A station runs them for every label read: planning them each time
-        // would cost more than running them.
-        q->setReusePlan(true);
         q->setSqlText(
             sqlResource(QStringLiteral(":/inquiry/sql/%1.sql").arg(QLatin1String(recurso))));
         return q;

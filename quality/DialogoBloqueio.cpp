@@ -1,13 +1,11 @@
 #include "quality/DialogoBloqueio.h"
 
-#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QToolButton>
 
 namespace bloqueio {
@@ -51,36 +49,9 @@ QLabel* textoDescricao(const QString& nome, QWidget* parent) {
 }
 
 QString textoDoErro(const std::exception& erro) {
-    const auto* banco = dynamic_cast<const db::Error*>(&erro);
-    QString texto = banco ? banco->message() : QString::fromUtf8(erro.what());
-    // The routine's call stack says nothing to the user.
-    const qsizetype contexto = texto.indexOf(QLatin1String("\nCONTEXT:"));
-    if (contexto >= 0)
-        texto.truncate(contexto);
-    static const QRegularExpression severidade(QStringLiteral("^(ERROR|ERRO|FATAL):\\s+"));
-    texto.remove(severidade);
-    return texto.trimmed();
-}
-
-Transacao::Transacao(db::Database& base)
-    : base_(base) {
-    base_.startTransaction();
-}
-
-Transacao::~Transacao() {
-    if (encerrada_)
-        return;
-    try {
-        if (base_.inTransaction())
-            base_.rollback();
-    } catch (...) {
-        // A connection that broke has no transaction left to undo.
-    }
-}
-
-void Transacao::commit() {
-    base_.commit();
-    encerrada_ = true;
+    if (const auto* banco = dynamic_cast<const db::Error*>(&erro))
+        return banco->primary();
+    return QString::fromUtf8(erro.what()).trimmed();
 }
 
 } // namespace bloqueio

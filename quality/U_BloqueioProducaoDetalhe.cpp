@@ -7,6 +7,7 @@
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/DialogoBloqueio.h"
 #include "quality/SqlRecurso.h"
@@ -301,7 +302,7 @@ void TF_BloqueioProducaoDetalhe::bindExecucao(db::Query& q) const {
 bool TF_BloqueioProducaoDetalhe::executar() {
     try {
         Q_Transacao->open();
-        bloqueio::Transacao transacao(*Q_Transacao->database());
+        db::Transaction transacao(*Q_Transacao->database());
         bindExecucao(*Q_ExecutaBloqueioDesbloqueio);
         Q_ExecutaBloqueioDesbloqueio->execSql();
         transacao.commit();

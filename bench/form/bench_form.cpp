@@ -7,6 +7,7 @@
 #include "host/C_Form5.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
@@ -478,7 +479,7 @@ int main(int argc, char** argv) {
     host.open();
     for (const QString& call : kSessionSetUp)
         host.execute(call);
-    ModuleApplication::startup();
+    modulo::startup();
     Data_Base().adopt(host.handle());
     {
         db::Query pid(Data_Base());
@@ -505,6 +506,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         qFatal("bench_form: %s", e.what());
     }
-    ModuleApplication::shutdown();
+    modulo::shutdown();
     return 0;
 }

@@ -9,9 +9,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -29,6 +31,13 @@ struct BoundValues {
     std::vector<Oid> types; // 0: the server infers
 };
 
+// A statement prepared in the server session, with its plans.
+struct PreparedStatement {
+    std::string name;
+    int lastRows = -1; // rows the last run returned; -1 before the first
+    std::uint64_t lastUse = 0;
+};
+
 struct Connection {
     PGconn* conn = nullptr;
     bool owned = false; // false for an adopted host session
@@ -38,22 +47,39 @@ struct Connection {
     // Throws Error (or ConnectionLost) with the server's message.
     [[noreturn]] void fail(const PGresult* result, const QString& statement) const;
 
-    // One statement without rows; returns the rows affected.
-    int exec(const QString& sql, const BoundValues& values);
+    // One statement without rows; returns the rows affected. With reuse, the
+    // statement is prepared once per session and its plans kept.
+    int exec(const QString& sql, const BoundValues& values, bool reuse = false);
 
-    // One statement whose rows arrive one at a time. With reusePlan the text
-    // is prepared once on this session and its plan kept for the next runs.
-    void stream(const QString& sql, const BoundValues& values,
-                const std::function<void(const PGresult*)>& onHeader,
-                const std::function<void(const PGresult*)>& onRow, bool reusePlan = false);
+    // One statement whose rows arrive one at a time; returns their number.
+    int stream(const QString& sql, const BoundValues& values,
+               const std::function<void(const PGresult*)>& onHeader,
+               const std::function<void(const PGresult*)>& onRow, bool reuse = false);
+
+    // Sends one statement (single-row mode with rows) and hands each good
+    // result to onResult, draining every result even after an error.
+    void run(const QString& sql, const BoundValues& values, bool reuse,
+             const std::function<void(ResultPtr)>& onResult, bool rows = false);
+
+    // Deallocates the kept statements while the session is still ours.
+    void dropPrepared();
+
+    // The session's own plan_cache_mode, read once per session, and a change of it.
+    QByteArray sessionPlanMode();
+    bool setPlanMode(const QByteArray& mode);
 
 private:
-    // The name of the statement prepared on this session for the text and
-    // parameter types; prepares it the first time.
-    QByteArray preparedName(const QByteArray& key, const QByteArray& text,
-                            const BoundValues& values, const QString& sql);
+    PreparedStatement* prepared(const QString& sql, const BoundValues& values);
+    void forget(const std::string& key);
+    void deallocate(const std::string& name);
 
-    std::map<QByteArray, QByteArray> prepared_;
+    // Statements prepared in this server session, by the text the server
+    // receives and the parameter types: each filter combination of a
+    // statement with optional sections is a text, and a plan, of its own.
+    std::unordered_map<std::string, PreparedStatement> prepared_;
+    int preparedIn_ = 0;     // the server process they were prepared in
+    std::uint64_t uses_ = 0; // a clock for the least recently used
+    QByteArray planMode_;    // plan_cache_mode the session had of itself
 };
 
 } // namespace db

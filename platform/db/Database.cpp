@@ -4,7 +4,6 @@
 #include "platform/db/Query.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace db {
 
@@ -14,22 +13,6 @@ void quietNotices(void*, const char*) {}
 
 bool isConnectionBroken(PGconn* conn) {
     return !conn || PQstatus(conn) == CONNECTION_BAD;
-}
-
-// Prepared statement names are unique in the process, so that two
-// connections that adopt the same host session never clash.
-std::atomic<int> preparedCount{0};
-
-QByteArray planKey(const QByteArray& text, const BoundValues& values) {
-    QByteArray key = text;
-    for (Oid type : values.types)
-        key += ':' + QByteArray::number(type);
-    return key;
-}
-
-bool isMissingStatement(const PGresult* r) {
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    return state && qstrcmp(state, "26000") == 0;
 }
 
 } // namespace
@@ -52,85 +35,39 @@ void Connection::fail(const PGresult* result, const QString& statement) const {
     raise(message, state, statement, primary, isConnectionBroken(conn));
 }
 
-int Connection::exec(const QString& sql, const BoundValues& values) {
-    const QByteArray text = sql.toUtf8();
-    ResultPtr r(PQexecParams(conn, text.constData(), int(values.values.size()), values.types.data(),
-                             values.values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        fail(r.get(), sql);
-    const char* affected = PQcmdTuples(r.get());
-    return (affected && *affected) ? atoi(affected) : 0;
+int Connection::exec(const QString& sql, const BoundValues& values, bool reuse) {
+    int affected = 0;
+    run(sql, values, reuse, [&](ResultPtr r) {
+        const char* tuples = PQcmdTuples(r.get());
+        affected = (tuples && *tuples) ? atoi(tuples) : 0;
+    });
+    return affected;
 }
 
-QByteArray Connection::preparedName(const QByteArray& key, const QByteArray& text,
-                                    const BoundValues& values, const QString& sql) {
-    if (const auto found = prepared_.find(key); found != prepared_.end())
-        return found->second;
-    const QByteArray name = "cq_plan_" + QByteArray::number(++preparedCount);
-    ResultPtr r(PQprepare(conn, name.constData(), text.constData(), int(values.types.size()),
-                          values.types.data()));
-    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-        fail(r.get(), sql);
-    prepared_.emplace(key, name);
-    return name;
-}
-
-void Connection::stream(const QString& sql, const BoundValues& values,
-                        const std::function<void(const PGresult*)>& onHeader,
-                        const std::function<void(const PGresult*)>& onRow, bool reusePlan) {
-    const QByteArray text = sql.toUtf8();
-    const QByteArray key = reusePlan ? planKey(text, values) : QByteArray();
-    for (bool retried = false;; retried = true) {
-        const int sent =
-            reusePlan
-                ? PQsendQueryPrepared(conn, preparedName(key, text, values, sql).constData(),
-                                      int(values.values.size()), values.values.data(), nullptr,
-                                      nullptr, 0)
-                : PQsendQueryParams(conn, text.constData(), int(values.values.size()),
-                                    values.types.data(), values.values.data(), nullptr, nullptr, 0);
-        if (!sent)
-            fail(nullptr, sql);
-        PQsetSingleRowMode(conn);
-
-        // Drain every result even after an error so the connection stays usable.
-        ResultPtr failure;
-        bool headerSeen = false;
-        while (PGresult* raw = PQgetResult(conn)) {
-            ResultPtr r(raw);
-            if (failure)
-                continue;
-            const ExecStatusType status = PQresultStatus(raw);
-            if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
-                try {
-                    if (!headerSeen) {
-                        onHeader(raw);
-                        headerSeen = true;
-                    }
-                    if (status == PGRES_SINGLE_TUPLE)
-                        onRow(raw);
-                } catch (...) {
-                    while (PGresult* rest = PQgetResult(conn))
-                        PQclear(rest);
-                    throw;
-                }
-            } else if (status != PGRES_COMMAND_OK) {
-                failure = std::move(r);
+int Connection::stream(const QString& sql, const BoundValues& values,
+                       const std::function<void(const PGresult*)>& onHeader,
+                       const std::function<void(const PGresult*)>& onRow, bool reuse) {
+    int rows = 0;
+    bool headerSeen = false;
+    run(
+        sql, values, reuse,
+        [&](ResultPtr r) {
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
+                return;
+            if (!headerSeen) {
+                onHeader(r.get());
+                headerSeen = true;
             }
-        }
-        // A session reset or DEALLOCATE dropped the prepared statement:
-        // prepare it again, unless the failure aborted a transaction.
-        if (failure && reusePlan && !retried && isMissingStatement(failure.get()) &&
-            PQtransactionStatus(conn) == PQTRANS_IDLE) {
-            prepared_.erase(key);
-            continue;
-        }
-        if (failure)
-            fail(failure.get(), sql);
-        if (!headerSeen)
-            throw Error(QStringLiteral("The statement returned no result set"), {}, sql);
-        return;
-    }
+            if (status == PGRES_SINGLE_TUPLE) {
+                onRow(r.get());
+                ++rows;
+            }
+        },
+        true);
+    if (!headerSeen)
+        throw Error(QStringLiteral("The statement returned no result set"), {}, sql);
+    return rows;
 }
 
 Database::Database(QObject* parent)
@@ -232,6 +169,9 @@ void Database::adopt(Handle hostSession) {
 }
 
 void Database::release() {
+    // The host's session goes on: take back what was prepared in it.
+    if (adopted_ && conn_)
+        conn_->dropPrepared();
     close();
 }
 

@@ -103,13 +103,6 @@ public:
     int execSql(); // returns the rows affected
     int rowsAffected() const { return rowsAffected_; }
 
-    // Keeps the server's plan of this text on the connection for the next
-    // opens (a prepared statement). For short statements opened again and
-    // again with new values, whose planning costs more than their run; the
-    // server moves to a generic plan when it costs no more than new ones.
-    void setReusePlan(bool reuse) { reusePlan_ = reuse; }
-    bool reusePlan() const { return reusePlan_; }
-
     // Navigation over the cached rows; row numbers count from 1.
     void first();
     void next();
@@ -181,7 +174,6 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     int rowsAffected_ = 0;
-    bool reusePlan_ = false;
     int disabled_ = 0;
     std::vector<std::pair<int, Variant>> pending_; // edits not yet posted
     std::vector<int> textTyped_;                   // placeholders the server could not type

@@ -3,6 +3,7 @@
 
 #include "common/RotinasPeriferico.h"
 #include "host/ModuleApplication.h"
+#include "module/ModuleEntry.h"
 #include "host/U_Datamodule_Library.h"
 #include "tests/support/ModuleSession.h"
 
@@ -33,11 +34,11 @@ private slots:
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
         host = hostSession(*t, 1);
-        ModuleApplication::startup();
+        modulo::startup();
         Data_Base().adopt(host->handle());
     }
 
-    void cleanupTestCase() { ModuleApplication::shutdown(); }
+    void cleanupTestCase() { modulo::shutdown(); }
 
     void textConversions_data() {
         QTest::addColumn<QString>("texto");

@@ -1,6 +1,7 @@
 #include "common/Rotinas.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/DbError.h"
 #include "tests/support/ModuleSession.h"
 
@@ -30,11 +31,11 @@ private slots:
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
         host = hostSession(*t, 2);
-        ModuleApplication::startup();
+        modulo::startup();
         Data_Base().adopt(host->handle());
     }
 
-    void cleanupTestCase() { ModuleApplication::shutdown(); }
+    void cleanupTestCase() { modulo::shutdown(); }
 
     void leParametrosBdeReadsInOrderAndDeletesOnlyPrefixedRows() {
         publish(*host,

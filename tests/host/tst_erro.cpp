@@ -1,12 +1,12 @@
 #include "common/NumEdit.h"
 #include "common/Rotinas.h"
 #include "host/ModuleApplication.h"
-#include "host/ModuleEntry.h"
 #include "host/Reconexao.h"
 #include "host/RelatorioInconsistencias.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
 #include "host/U_ProcessarContabilizacaoInconsistencia.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -211,7 +211,7 @@ private slots:
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
         host = hostSession(*t, 1);
-        ModuleApplication::startup();
+        modulo::startup();
         modulo::dbSync(host->handle()); // installs F_Erro's Translate as the handler
         QVERIFY(F_Erro);
         QVERIFY(Data_Base().adopted());

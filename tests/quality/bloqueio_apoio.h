@@ -5,7 +5,9 @@
 // a timer, and rows read back from the tables.
 
 #include "host/ModuleApplication.h"
+#include "module/ModuleEntry.h"
 #include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/Query.h"
 #include "tests/support/ModuleSession.h"
 
@@ -34,7 +36,7 @@ struct Sessao {
         banco = std::make_unique<TestDatabase>();
         host = testing::hostSession(*banco, 1);
         habilitarPapel(*host);
-        ModuleApplication::startup();
+        modulo::startup();
         Data_Base().adopt(host->handle());
         ModuleApplication::instance()->setExceptionHandler(
             [this](const std::exception& e) { erros << QString::fromUtf8(e.what()); });

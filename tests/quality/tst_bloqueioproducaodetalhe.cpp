@@ -77,7 +77,7 @@ private slots:
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
     }
 
-    void cleanupTestCase() { ModuleApplication::shutdown(); }
+    void cleanupTestCase() { modulo::shutdown(); }
 
     void captionsByOperation_data() {
         QTest::addColumn<QString>("tipo");

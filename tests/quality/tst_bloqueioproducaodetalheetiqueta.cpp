@@ -68,7 +68,7 @@ private slots:
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
     }
 
-    void cleanupTestCase() { ModuleApplication::shutdown(); }
+    void cleanupTestCase() { modulo::shutdown(); }
 
     // As the quality-control form opens it: everything shown, nothing editable.
     void readOnlyRecord() {
