@@ -7,9 +7,11 @@
 #include "host/C_Form5.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
+#include "platform/db/DbError.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 namespace {
@@ -126,22 +128,56 @@ void ModuleApplication::adoptForm(QWidget* form) {
     forms_.emplace_back(form);
 }
 
+QString ModuleApplication::textoParaUsuario(const std::exception& error) {
+    if (dynamic_cast<const db::ConnectionLost*>(&error))
+        return QStringLiteral("A conexão com o banco de dados foi perdida. Feche a tela e entre "
+                              "novamente no sistema.");
+    const auto* dbError = dynamic_cast<const db::Error*>(&error);
+    if (!dbError)
+        return QStringLiteral("Erro inesperado: ") + QString::fromUtf8(error.what());
+    // A server report: its primary line, without "ERROR:" and what follows.
+    static const QRegularExpression report(
+        QStringLiteral("^\\s*(?:ERROR|ERRO|FATAL):\\s+(?:[0-9A-Z]{5}:\\s+)?([^\\r\\n]*)"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = report.match(dbError->message());
+    return m.hasMatch() ? m.captured(1).trimmed() : dbError->message().trimmed();
+}
+
+void ModuleApplication::showStandardBox(const std::exception& error) noexcept {
+    try {
+        QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                        textoParaUsuario(error), QMessageBox::Ok);
+        if (const auto* dbError = dynamic_cast<const db::Error*>(&error);
+            dbError && dbError->message().trimmed() != box.text())
+            box.setDetailedText(dbError->message());
+        box.exec();
+    } catch (const std::exception& inner) {
+        qWarning("controle_qualidade: cannot show an error: %s (%s)", error.what(), inner.what());
+    } catch (...) {
+        qWarning("controle_qualidade: cannot show an error: %s", error.what());
+    }
+}
+
 void ModuleApplication::handleException(const std::exception& error) noexcept {
     if (dynamic_cast<const Abort*>(&error))
         return;
+    // The error dialog asks the server for the text to show: a lost connection
+    // has no server to ask.
+    if (!handler_ || dynamic_cast<const db::ConnectionLost*>(&error))
+        return showStandardBox(error);
     try {
-        if (handler_)
-            handler_(error);
-        else
-            QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
-                                  QString::fromUtf8(error.what()));
+        handler_(error);
     } catch (const std::exception& inner) {
+        // The dialog could not show it (the server went away meanwhile): the
+        // user still gets the message.
         qWarning("controle_qualidade: error while handling an error: %s", inner.what());
+        showStandardBox(error);
     } catch (...) {
         qWarning("controle_qualidade: unknown error while handling an error");
+        showStandardBox(error);
     }
 }
 
 void ModuleApplication::handleUnknownException() noexcept {
-    handleException(std::runtime_error("Unknown error"));
+    handleException(std::runtime_error("erro desconhecido"));
 }

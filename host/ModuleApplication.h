@@ -32,10 +32,14 @@ public:
     // Installed by DBSync; before it the standard message box shows errors.
     void setExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
     bool hasExceptionHandler() const { return bool(handler_); }
-    // Never throws: an error inside the handler itself is only logged, so
-    // nothing that escapes a handler can end the host's process.
+    // Never throws, so nothing that escapes a handler can end the host's
+    // process. When the handler cannot show the error (no connection, or it
+    // fails itself) the standard message box shows it.
     void handleException(const std::exception& error) noexcept;
     void handleUnknownException() noexcept;
+    // The standard message box with the error's text for the user.
+    static void showStandardBox(const std::exception& error) noexcept;
+    static QString textoParaUsuario(const std::exception& error);
 
     QWidget* applicationWindow();  // the hidden window, created on first use
     void adoptForm(QWidget* form); // forms the module created, released at unload

@@ -44,6 +44,7 @@ void dbSync(db::Handle handle) {
     dataBase.release();
     dataBase.setParams(published.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     dataBase.adopt(handle);
+    TDataModule_Library::AplicaLimitesSessao(dataBase);
 
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
         idiomaDosParametros(dataBase.paramValue(QStringLiteral("LANGUAGE"))));
@@ -73,6 +74,34 @@ void exBloqueioProducao(bool modal) {
 
 void libExit() {
     ModuleApplication::instance()->destroyModuleObjects();
+}
+
+namespace {
+
+void mostraFalha(const std::exception& erro) noexcept {
+    try {
+        ModuleApplication* app = ModuleApplication::instance();
+        // Without an open connection the error dialog would log in just to
+        // translate the message: the standard box shows it as it is.
+        if (DataModule_Library && Data_Base().connected())
+            app->handleException(erro);
+        else
+            ModuleApplication::showStandardBox(erro);
+    } catch (...) {
+        qWarning("controle_qualidade: %s", erro.what());
+    }
+}
+
+} // namespace
+
+void chamadaDoHospedeiro(const std::function<void()>& operacao) noexcept {
+    try {
+        operacao();
+    } catch (const std::exception& erro) {
+        mostraFalha(erro);
+    } catch (...) {
+        mostraFalha(std::runtime_error("erro desconhecido"));
+    }
 }
 
 } // namespace modulo

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,14 +30,26 @@ struct BoundValues {
     std::vector<Oid> types; // 0: the server infers
 };
 
+using WaitHook = std::function<void(std::chrono::milliseconds)>;
+
 struct Connection {
     PGconn* conn = nullptr;
     bool owned = false; // false for an adopted host session
+    // Owned by the Database: its wait hook and its "cancel asked" flag.
+    const WaitHook* waitHook = nullptr;
+    std::atomic<bool>* cancelRequested = nullptr;
+    bool busy = false; // a statement is on the wire
 
     ~Connection();
 
-    // Throws Error (or ConnectionLost) with the server's message.
+    // Throws Error (or ConnectionLost, or Cancelled) with the server's message.
     [[noreturn]] void fail(const PGresult* result, const QString& statement) const;
+
+    // Sends one statement; the connection must not be busy with another.
+    void send(const QString& sql, const BoundValues& values);
+    // The next result, waiting without blocking the caller's thread for good:
+    // the wait hook runs about every 50 ms until the server answers.
+    PGresult* nextResult();
 
     // One statement without rows; returns the rows affected.
     int exec(const QString& sql, const BoundValues& values);

@@ -3,7 +3,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace db {
 
@@ -14,6 +17,29 @@ void quietNotices(void*, const char*) {}
 bool isConnectionBroken(PGconn* conn) {
     return !conn || PQstatus(conn) == CONNECTION_BAD;
 }
+
+constexpr int kWaitSliceMs = 50;
+
+// Marks the connection busy for one statement; refuses a second one sent from
+// inside the first one's wait hook, which would break libpq's protocol state.
+class BusyGuard {
+public:
+    BusyGuard(Connection& c, const QString& sql)
+        : c_(c) {
+        if (c_.busy)
+            throw Error(QStringLiteral("Outra operação no banco de dados ainda está em andamento."),
+                        {}, sql);
+        c_.busy = true;
+        if (c_.cancelRequested)
+            c_.cancelRequested->store(false);
+    }
+    ~BusyGuard() { c_.busy = false; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    Connection& c_;
+};
 
 } // namespace
 
@@ -32,33 +58,83 @@ void Connection::fail(const PGresult* result, const QString& statement) const {
         result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
     if (isConnectionBroken(conn))
         throw ConnectionLost(message, state, statement);
+    if (state == QLatin1String("57014") && cancelRequested && cancelRequested->load())
+        throw Cancelled(message, state, statement);
     throw Error(message, state, statement);
 }
 
-int Connection::exec(const QString& sql, const BoundValues& values) {
+void Connection::send(const QString& sql, const BoundValues& values) {
     const QByteArray text = sql.toUtf8();
-    ResultPtr r(PQexecParams(conn, text.constData(), int(values.values.size()), values.types.data(),
-                             values.values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        fail(r.get(), sql);
-    const char* affected = PQcmdTuples(r.get());
+    if (!PQsendQueryParams(conn, text.constData(), int(values.values.size()), values.types.data(),
+                           values.values.data(), nullptr, nullptr, 0))
+        fail(nullptr, sql);
+}
+
+PGresult* Connection::nextResult() {
+    const auto started = std::chrono::steady_clock::now();
+    while (PQisBusy(conn)) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (socket.fd < 0)
+            break;
+        const int ready = poll(&socket, 1, kWaitSliceMs);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready > 0) {
+            if (!PQconsumeInput(conn))
+                break; // PQgetResult reports the broken connection
+        } else if (waitHook && *waitHook) {
+            try {
+                (*waitHook)(std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started));
+            } catch (...) {
+                // The statement must not stay on the wire behind an error.
+                if (PGcancel* c = PQgetCancel(conn)) {
+                    char buffer[256];
+                    PQcancel(c, buffer, sizeof buffer);
+                    PQfreeCancel(c);
+                }
+                while (PGresult* rest = PQgetResult(conn))
+                    PQclear(rest);
+                throw;
+            }
+        }
+    }
+    return PQgetResult(conn);
+}
+
+int Connection::exec(const QString& sql, const BoundValues& values) {
+    BusyGuard guard(*this, sql);
+    send(sql, values);
+    // Every result is drained, even after an error, so the connection stays usable.
+    ResultPtr last;
+    ResultPtr failure;
+    while (PGresult* raw = nextResult()) {
+        ResultPtr r(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            if (!failure)
+                failure = std::move(r);
+        } else {
+            last = std::move(r);
+        }
+    }
+    if (failure || !last)
+        fail(failure.get(), sql);
+    const char* affected = PQcmdTuples(last.get());
     return (affected && *affected) ? atoi(affected) : 0;
 }
 
 void Connection::stream(const QString& sql, const BoundValues& values,
                         const std::function<void(const PGresult*)>& onHeader,
                         const std::function<void(const PGresult*)>& onRow) {
-    const QByteArray text = sql.toUtf8();
-    if (!PQsendQueryParams(conn, text.constData(), int(values.values.size()), values.types.data(),
-                           values.values.data(), nullptr, nullptr, 0))
-        fail(nullptr, sql);
+    BusyGuard guard(*this, sql);
+    send(sql, values);
     PQsetSingleRowMode(conn);
 
     // Drain every result even after an error so the connection stays usable.
     ResultPtr failure;
     bool headerSeen = false;
-    while (PGresult* raw = PQgetResult(conn)) {
+    while (PGresult* raw = nextResult()) {
         ResultPtr r(raw);
         if (failure)
             continue;
@@ -89,10 +165,37 @@ void Connection::stream(const QString& sql, const BoundValues& values,
 Database::Database(QObject* parent)
     : QObject(parent) {}
 
+void Database::CancelDeleter::operator()(PGcancel* c) const {
+    PQfreeCancel(c);
+}
+
 Database::~Database() {
     for (Query* q : datasets_)
         q->detachFromDatabase();
+    dropConnection();
+}
+
+void Database::takeConnection(std::unique_ptr<Connection> conn) {
+    conn->waitHook = &onWait;
+    conn->cancelRequested = &cancelRequested_;
+    std::lock_guard lock(cancelMutex_);
+    cancelHandle_.reset(PQgetCancel(conn->conn));
+    conn_ = std::move(conn);
+}
+
+void Database::dropConnection() {
+    std::lock_guard lock(cancelMutex_);
+    cancelHandle_.reset();
     conn_.reset();
+}
+
+bool Database::cancel() {
+    std::lock_guard lock(cancelMutex_);
+    if (!cancelHandle_)
+        return false;
+    cancelRequested_.store(true);
+    char error[256];
+    return PQcancel(cancelHandle_.get(), error, sizeof error) == 1;
 }
 
 void Database::setParams(const QStringList& lines) {
@@ -124,6 +227,8 @@ bool Database::connected() const {
 void Database::open() {
     if (connected())
         return;
+    if (beforeConnect)
+        beforeConnect(*this);
     const QString server = paramValue(QStringLiteral("SERVER NAME")).trimmed();
     std::vector<QByteArray> keys;
     std::vector<QByteArray> values;
@@ -155,11 +260,13 @@ void Database::open() {
     conn->conn = PQconnectdbParams(k.data(), v.data(), 1);
     if (PQstatus(conn->conn) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn->conn)).trimmed();
-        throw Error(message.isEmpty() ? QStringLiteral("Unable to connect to %1").arg(server)
-                                      : message);
+        const QString where = server.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(server);
+        throw Error(QStringLiteral("Não foi possível conectar ao banco de dados%1. %2")
+                        .arg(where, message)
+                        .trimmed());
     }
     PQsetNoticeProcessor(conn->conn, quietNotices, nullptr);
-    conn_ = std::move(conn);
+    takeConnection(std::move(conn));
     adopted_ = false;
     if (afterConnect)
         afterConnect(*this);
@@ -167,20 +274,23 @@ void Database::open() {
 
 void Database::close() {
     closeDatasets();
-    conn_.reset();
+    dropConnection();
     adopted_ = false;
 }
 
 void Database::adopt(Handle hostSession) {
     if (!hostSession)
-        throw Error(QStringLiteral("Invalid database handle"));
+        throw Error(QStringLiteral("O sistema não entregou uma conexão com o banco de dados."));
     close();
     auto conn = std::make_unique<Connection>();
     conn->conn = static_cast<PGconn*>(hostSession);
     conn->owned = false;
     if (PQstatus(conn->conn) != CONNECTION_OK)
-        throw ConnectionLost(QString::fromUtf8(PQerrorMessage(conn->conn)).trimmed());
-    conn_ = std::move(conn);
+        throw ConnectionLost(
+            QStringLiteral(
+                "A conexão com o banco de dados entregue pelo sistema não está aberta. ") +
+            QString::fromUtf8(PQerrorMessage(conn->conn)).trimmed());
+    takeConnection(std::move(conn));
     adopted_ = true;
 }
 

@@ -35,4 +35,11 @@ public:
     using Error::Error;
 };
 
+// The statement was cancelled because the program asked for it
+// (Database::cancel); the session stays usable.
+class Cancelled : public Error {
+public:
+    using Error::Error;
+};
+
 } // namespace db
