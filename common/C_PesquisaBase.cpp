@@ -1,6 +1,6 @@
 #include "common/C_PesquisaBase.h"
 
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"

@@ -1,6 +1,6 @@
 #include "common/NumEdit.h"
 
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #include "host/C_Form5.h"
 
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "platform/ui/TextValidator.h"
 
 #include <QAbstractItemView>

@@ -3,7 +3,7 @@
 #include "common/C_PesquisaGlobal5.h"
 #include "common/NumEdit.h"
 #include "common/Rotinas.h"
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -334,73 +334,6 @@ QString formatTotal(double value, int decimals) {
 }
 
 } // namespace
-
-// ---- small controls ---------------------------------------------------------
-
-TLinkLabel::TLinkLabel(const QString& text, QWidget* parent)
-    : QLabel(text, parent) {
-    restyle(false, false);
-}
-
-void TLinkLabel::restyle(bool hovered, bool pressed) {
-    QFont f = font();
-    f.setUnderline(true);
-    f.setBold(hovered);
-    setFont(f);
-    setStyleSheet(pressed ? "color: red;" : "color: navy;");
-    setCursor(hovered ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void TLinkLabel::enterEvent(QEnterEvent*) {
-    hovered_ = true;
-    restyle(true, false);
-}
-
-void TLinkLabel::leaveEvent(QEvent*) {
-    hovered_ = false;
-    restyle(false, false);
-}
-
-void TLinkLabel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        restyle(hovered_, true);
-}
-
-void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    restyle(hovered_, false);
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
-TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, int columns,
-                         QWidget* parent)
-    : QGroupBox(title, parent)
-    , group_(new QButtonGroup(this)) {
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], this);
-        group_->addButton(b, i);
-        layout->addWidget(b, i / columns, i % columns);
-    }
-    setItemIndex(0);
-    connect(group_, &QButtonGroup::idClicked, this, [this] { emit clicked(); });
-}
-
-int TRadioGroup::ItemIndex() const {
-    return group_->checkedId();
-}
-
-void TRadioGroup::setItemIndex(int index) {
-    if (QAbstractButton* b = group_->button(index))
-        b->setChecked(true);
-}
-
-QRadioButton* TRadioGroup::button(int index) const {
-    return qobject_cast<QRadioButton*>(group_->button(index));
-}
 
 // ---- construction -----------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include "host/C_Form5.h"
 #include "platform/db/Variant.h"
+#include "platform/ui/LinkLabel.h"
+#include "platform/ui/RadioGroup.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -27,45 +29,6 @@ namespace ui {
 class DataGrid;
 class DateEdit;
 } // namespace ui
-
-// A caption that acts as a link: hand cursor and bold while hovered, red while
-// pressed, navy otherwise.
-class TLinkLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit TLinkLabel(const QString& text, QWidget* parent = nullptr);
-
-signals:
-    void clicked();
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void restyle(bool hovered, bool pressed);
-    bool hovered_ = false;
-};
-
-// A radio group: a titled box of radio buttons in columns; the index of the
-// checked one is the group's value.
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    TRadioGroup(const QString& title, const QStringList& items, int columns,
-                QWidget* parent = nullptr);
-    int ItemIndex() const;
-    void setItemIndex(int index);
-    QRadioButton* button(int index) const;
-
-signals:
-    void clicked(); // the user chose an item
-
-private:
-    QButtonGroup* group_;
-};
 
 // One of the three lists of the form, with its selection bar.
 struct TListaSelecao {

@@ -5,7 +5,7 @@
 
 #include "common/NumEdit.h"
 #include "common/Rotinas.h"
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"

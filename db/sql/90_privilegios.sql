@@ -54,6 +54,17 @@ GRANT SELECT ON public.dual TO PUBLIC;
 -- routine's own message instead of a bare permission error.
 GRANT EXECUTE ON FUNCTION norda.habilita_papel(text, text) TO PUBLIC;
 
+-- Steps inside the block and release routines: reached only through them.
+REVOKE EXECUTE ON FUNCTION norda_pcp.momento_operacao(),
+                           norda_pcp.exige_numero_documento(text),
+                           norda_pcp.setor_por_codigo(integer),
+                           norda_pcp.motivo_desbloqueio_por_codigo(integer),
+                           norda_pcp.trava_bloqueio(bigint, boolean),
+                           norda_pcp.trava_etiquetas_retidas(bigint[], bigint[]),
+                           norda_pcp.libera_etiquetas_retidas(bigint[], bigint[], bigint, bigint, text, text,
+                                                              timestamp without time zone)
+    FROM norda_user;
+
 -- A plant user may not end or interrupt another station's session of the
 -- same login (the server allows it by default). Changing the built-in
 -- functions' rights needs a superuser; without one the load says so.

@@ -3,10 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace db {
 
@@ -17,29 +14,6 @@ void quietNotices(void*, const char*) {}
 bool isConnectionBroken(PGconn* conn) {
     return !conn || PQstatus(conn) == CONNECTION_BAD;
 }
-
-constexpr int kWaitSliceMs = 50;
-
-// Marks the connection busy for one statement; refuses a second one sent from
-// inside the first one's wait hook, which would break libpq's protocol state.
-class BusyGuard {
-public:
-    BusyGuard(Connection& c, const QString& sql)
-        : c_(c) {
-        if (c_.busy)
-            throw Error(QStringLiteral("Outra operação no banco de dados ainda está em andamento."),
-                        {}, sql);
-        c_.busy = true;
-        if (c_.cancelRequested)
-            c_.cancelRequested->store(false);
-    }
-    ~BusyGuard() { c_.busy = false; }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    Connection& c_;
-};
 
 } // namespace
 
@@ -56,110 +30,47 @@ void Connection::fail(const PGresult* result, const QString& statement) const {
     message = message.trimmed();
     const QString state =
         result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
-    if (isConnectionBroken(conn))
-        throw ConnectionLost(message, state, statement);
-    if (state == QLatin1String("57014") && cancelRequested && cancelRequested->load())
-        throw Cancelled(message, state, statement);
-    throw Error(message, state, statement);
+    const QString primary =
+        result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (state == QLatin1String("57014") && cancelRequested && cancelRequested->load() &&
+        !isConnectionBroken(conn))
+        throw Cancelled(message, state, statement, primary);
+    raise(message, state, statement, primary, isConnectionBroken(conn));
 }
 
-void Connection::send(const QString& sql, const BoundValues& values) {
-    const QByteArray text = sql.toUtf8();
-    if (!PQsendQueryParams(conn, text.constData(), int(values.values.size()), values.types.data(),
-                           values.values.data(), nullptr, nullptr, 0))
-        fail(nullptr, sql);
+int Connection::exec(const QString& sql, const BoundValues& values, bool reuse) {
+    int affected = 0;
+    run(sql, values, reuse, [&](ResultPtr r) {
+        const char* tuples = PQcmdTuples(r.get());
+        affected = (tuples && *tuples) ? atoi(tuples) : 0;
+    });
+    return affected;
 }
 
-PGresult* Connection::nextResult() {
-    const auto started = std::chrono::steady_clock::now();
-    while (PQisBusy(conn)) {
-        pollfd socket{PQsocket(conn), POLLIN, 0};
-        if (socket.fd < 0)
-            break;
-        const int ready = poll(&socket, 1, kWaitSliceMs);
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (ready > 0) {
-            if (!PQconsumeInput(conn))
-                break; // PQgetResult reports the broken connection
-        } else if (waitHook && *waitHook) {
-            try {
-                (*waitHook)(std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - started));
-            } catch (...) {
-                // The statement must not stay on the wire behind an error.
-                if (PGcancel* c = PQgetCancel(conn)) {
-                    char buffer[256];
-                    PQcancel(c, buffer, sizeof buffer);
-                    PQfreeCancel(c);
-                }
-                while (PGresult* rest = PQgetResult(conn))
-                    PQclear(rest);
-                throw;
-            }
-        }
-    }
-    return PQgetResult(conn);
-}
-
-int Connection::exec(const QString& sql, const BoundValues& values) {
-    BusyGuard guard(*this, sql);
-    send(sql, values);
-    // Every result is drained, even after an error, so the connection stays usable.
-    ResultPtr last;
-    ResultPtr failure;
-    while (PGresult* raw = nextResult()) {
-        ResultPtr r(raw);
-        const ExecStatusType status = PQresultStatus(raw);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            if (!failure)
-                failure = std::move(r);
-        } else {
-            last = std::move(r);
-        }
-    }
-    if (failure || !last)
-        fail(failure.get(), sql);
-    const char* affected = PQcmdTuples(last.get());
-    return (affected && *affected) ? atoi(affected) : 0;
-}
-
-void Connection::stream(const QString& sql, const BoundValues& values,
-                        const std::function<void(const PGresult*)>& onHeader,
-                        const std::function<void(const PGresult*)>& onRow) {
-    BusyGuard guard(*this, sql);
-    send(sql, values);
-    PQsetSingleRowMode(conn);
-
-    // Drain every result even after an error so the connection stays usable.
-    ResultPtr failure;
+int Connection::stream(const QString& sql, const BoundValues& values,
+                       const std::function<void(const PGresult*)>& onHeader,
+                       const std::function<void(const PGresult*)>& onRow, bool reuse) {
+    int rows = 0;
     bool headerSeen = false;
-    while (PGresult* raw = nextResult()) {
-        ResultPtr r(raw);
-        if (failure)
-            continue;
-        const ExecStatusType status = PQresultStatus(raw);
-        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
-            try {
-                if (!headerSeen) {
-                    onHeader(raw);
-                    headerSeen = true;
-                }
-                if (status == PGRES_SINGLE_TUPLE)
-                    onRow(raw);
-            } catch (...) {
-                while (PGresult* rest = PQgetResult(conn))
-                    PQclear(rest);
-                throw;
+    run(
+        sql, values, reuse,
+        [&](ResultPtr r) {
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
+                return;
+            if (!headerSeen) {
+                onHeader(r.get());
+                headerSeen = true;
             }
-        } else if (status != PGRES_COMMAND_OK) {
-            failure = std::move(r);
-        }
-    }
-    if (failure)
-        fail(failure.get(), sql);
+            if (status == PGRES_SINGLE_TUPLE) {
+                onRow(r.get());
+                ++rows;
+            }
+        },
+        true);
     if (!headerSeen)
         throw Error(QStringLiteral("The statement returned no result set"), {}, sql);
+    return rows;
 }
 
 Database::Database(QObject* parent)
@@ -295,6 +206,9 @@ void Database::adopt(Handle hostSession) {
 }
 
 void Database::release() {
+    // The host's session goes on: take back what was prepared in it.
+    if (adopted_ && conn_)
+        conn_->dropPrepared();
     close();
 }
 
@@ -319,6 +233,30 @@ void Database::rollback() {
     if (!inTransaction())
         throw Error(QStringLiteral("No transaction is active"));
     execute(QStringLiteral("ROLLBACK"));
+}
+
+bool Database::transactionFailed() const {
+    return connected() && PQtransactionStatus(conn_->conn) == PQTRANS_INERROR;
+}
+
+void Database::reconnect() {
+    if (!connected()) {
+        open();
+        return;
+    }
+    // The same handle, so a host that lent it finds it working again.
+    PQreset(conn_->conn);
+    if (PQstatus(conn_->conn) != CONNECTION_OK)
+        throw ConnectionLost(QString::fromUtf8(PQerrorMessage(conn_->conn)).trimmed());
+    PQsetNoticeProcessor(conn_->conn, quietNotices, nullptr);
+    {
+        // The new server process has a cancel key of its own.
+        std::lock_guard lock(cancelMutex_);
+        cancelHandle_.reset(PQgetCancel(conn_->conn));
+    }
+    // A new server session: whatever the old one was set up with is gone.
+    if (afterConnect)
+        afterConnect(*this);
 }
 
 bool Database::inTransaction() const {

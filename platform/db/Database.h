@@ -50,10 +50,18 @@ public:
     Handle handle() const;
     bool adopted() const { return adopted_; }
 
+    // Prefer db::Transaction, which cannot leave a transaction open.
     void startTransaction();
     void commit();
     void rollback();
     bool inTransaction() const;
+    // An earlier statement failed: the transaction accepts only a rollback.
+    bool transactionFailed() const;
+
+    // Connects the same handle again after the connection was lost (an adopted
+    // one too, so the host's handle works again), then runs afterConnect,
+    // since the new server session has none of the old one's settings.
+    void reconnect();
 
     const std::vector<Query*>& datasets() const { return datasets_; }
     void closeDatasets();

@@ -4,9 +4,9 @@
 #include "common/C_PesquisaGlobal5Report.h"
 #include "common/Rotinas.h"
 #include "host/ModuleApplication.h"
-#include "host/ModuleEntry.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
+#include "module/ModuleEntry.h"
 #include "platform/ui/Translator.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/support/ModuleSession.h"
@@ -42,7 +42,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[English]\nSortAscending=Sort ascending\n");
         ini.close();
-        ModuleApplication::startup();
+        modulo::startup();
         QFile::remove(translationFile());
     }
 

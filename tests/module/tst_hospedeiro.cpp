@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -22,6 +23,9 @@ using DBSyncFn = void (*)(std::intptr_t, std::intptr_t, std::intptr_t);
 using ExFn = void (*)(std::intptr_t, unsigned char);
 using LibExitFn = void (*)();
 }
+
+const QString ConexaoPerdida =
+    QStringLiteral("A conexão com o banco de dados foi perdida...\n\nDeseja reconectar agora?");
 
 bool formAlive() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -56,24 +60,25 @@ class TestHospedeiro : public QObject {
         return path;
     }
 
-    // Runs one export call and returns the text of the box it showed (empty:
-    // none), answering it as a user would.
-    QString boxOf(const std::function<void()>& call) {
-        QString text;
-        onNextModal(
-            [&](QWidget* w) {
-                if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                    text = box->text();
-                    box->buttons().first()->click();
-                } else {
-                    text = "(window " + w->objectName() + ")";
-                    w->close();
-                }
-            },
-            3000);
+    // Runs one export call and returns the texts of the boxes it showed,
+    // answering each as a user who declines every question would.
+    QStringList boxesOf(const std::function<void()>& call) {
+        QStringList texts;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                texts << box->text();
+                QAbstractButton* no = box->button(QMessageBox::No);
+                (no ? no : box->buttons().first())->click();
+            } else if (w) {
+                texts << "(window " + w->objectName() + ")";
+                w->close();
+            }
+        });
+        answer.start(20);
         call();
-        QTest::qWait(100); // a timer left over from a call without a box expires
-        return text;
+        return texts;
     }
 
     std::unique_ptr<db::Database> deadHostSession() {
@@ -134,34 +139,32 @@ private slots:
             qputenv("CQ_SITE_SETTINGS", path.toLocal8Bit());
             message = "O arquivo de configuração " + path + " " + message;
         }
-        const QString shown = boxOf([&] { ex(0, 1); });
+        const QStringList shown = boxesOf([&] { ex(0, 1); });
         qputenv("CQ_SITE_SETTINGS", previous);
-        QCOMPARE(shown, message);
+        QCOMPARE(shown, QStringList{message});
         QVERIFY(!formAlive());
     }
 
     void dbSyncWithoutAConnection() {
-        QCOMPARE(boxOf([&] { dbSync(0, 0, 0); }),
-                 QString("O sistema não entregou uma conexão com o banco de dados."));
+        QCOMPARE(boxesOf([&] { dbSync(0, 0, 0); }),
+                 QStringList{"O sistema não entregou uma conexão com o banco de dados."});
     }
 
     void dbSyncWithAConnectionWhoseServerProcessEnded() {
         auto host = deadHostSession();
-        QCOMPARE(boxOf([&] { dbSync(0, reinterpret_cast<std::intptr_t>(host->handle()), 0); }),
-                 QString("A conexão com o banco de dados foi perdida. Feche a tela e entre "
-                         "novamente no sistema."));
+        // The user is offered to connect again, and declines.
+        QCOMPARE(boxesOf([&] { dbSync(0, reinterpret_cast<std::intptr_t>(host->handle()), 0); }),
+                 QStringList{ConexaoPerdida});
     }
 
     void screenAfterTheServerProcessEnded() {
         auto host = hostSession(*t, 1);
         publish(*host, {{"*BDE*LANGUAGE", "1"}});
-        QCOMPARE(boxOf([&] { dbSync(0, reinterpret_cast<std::intptr_t>(host->handle()), 0); }),
-                 QString());
+        QCOMPARE(boxesOf([&] { dbSync(0, reinterpret_cast<std::intptr_t>(host->handle()), 0); }),
+                 QStringList());
         const int pid = scalar(*host, "SELECT pg_backend_pid()");
         t->superExec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid));
-        QCOMPARE(boxOf([&] { ex(0, 1); }),
-                 QString("A conexão com o banco de dados foi perdida. Feche a tela e entre "
-                         "novamente no sistema."));
+        QCOMPARE(boxesOf([&] { ex(0, 1); }), QStringList{ConexaoPerdida});
         QVERIFY(!formAlive());
     }
 };

@@ -2,6 +2,7 @@
 #include "common/Rotinas.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
@@ -112,7 +113,7 @@ private slots:
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
         host = hostSession(*t, 1);
-        ModuleApplication::startup();
+        modulo::startup();
         Data_Base().adopt(host->handle());
         // An unexpected error fails the test instead of waiting on a message box.
         ModuleApplication::instance()->setExceptionHandler(

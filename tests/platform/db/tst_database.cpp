@@ -91,6 +91,10 @@ private slots:
             open.open();
             module.release(); // closes the module's datasets, not the session
             QVERIFY(!open.active());
+            // and takes back the statements it prepared in it
+            QCOMPARE(scalar(*host, "SELECT count(*) FROM pg_prepared_statements"
+                                   " WHERE strpos(statement, 'AS ' || 'x FROM') > 0"),
+                     0);
             QVERIFY(!module.connected());
             module.adopt(host->handle());
         } // destroyed while adopted

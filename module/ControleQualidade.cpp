@@ -1,8 +1,7 @@
 // The module's main unit: start-up when the library is loaded, and the three
 // operations the host calls.
 
-#include "host/ModuleApplication.h"
-#include "host/ModuleEntry.h"
+#include "module/ModuleEntry.h"
 
 #include <QtGlobal>
 
@@ -16,7 +15,7 @@ namespace {
 // Loading and unloading must not end the host either.
 __attribute__((constructor)) void moduleLoaded() {
     try {
-        ModuleApplication::startup();
+        modulo::startup();
     } catch (const std::exception& e) {
         qWarning("controle_qualidade: start-up failed: %s", e.what());
     } catch (...) {
@@ -26,7 +25,7 @@ __attribute__((constructor)) void moduleLoaded() {
 
 __attribute__((destructor)) void moduleUnloaded() {
     try {
-        ModuleApplication::shutdown();
+        modulo::shutdown();
     } catch (...) {
         qWarning("controle_qualidade: shutdown failed");
     }

@@ -6,8 +6,19 @@
 
 #include <functional>
 
-// What the three exported operations do; the exports themselves only forward.
+// The composition root: the start-up when the library is loaded, what the
+// three exported operations do (the exports themselves only forward), and
+// the module-wide objects' lifetime.
 namespace modulo {
+
+// When the library is loaded: the application object and the module-wide
+// objects, in creation order (the search dialogs, F_Erro, DataModule_Library).
+void startup();
+// When it is unloaded: forms still open, the module-wide objects, the
+// application object.
+void shutdown();
+void createModuleObjects();
+void destroyModuleObjects(); // in creation order, each reference nulled first
 
 void dbSync(db::Handle handle);
 void exBloqueioProducao(bool modal);
