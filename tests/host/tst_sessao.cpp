@@ -4,9 +4,9 @@
 #include "common/NumEdit.h"
 #include "host/C_Form5.h"
 #include "host/ModuleApplication.h"
-#include "host/ModuleEntry.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
+#include "module/ModuleEntry.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/support/ModuleSession.h"
 
@@ -49,10 +49,10 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         t = std::make_unique<TestDatabase>();
         host = hostSession(*t, 1);
-        ModuleApplication::startup();
+        modulo::startup();
     }
 
-    void cleanupTestCase() { ModuleApplication::shutdown(); }
+    void cleanupTestCase() { modulo::shutdown(); }
 
     void dbSyncSetsTheLimitsOnTheHostsSession_data() {
         QTest::addColumn<QString>("limits");
