@@ -3,6 +3,8 @@
 // Free routines the screens share. Each one that touches the database runs a
 // fresh statement on Data_Base and releases it, also on error.
 
+// The station's peripheral settings belong to these routines too.
+#include "common/RotinasPeriferico.h"
 #include "host/RotinasSessao.h"
 #include "platform/db/Variant.h"
 

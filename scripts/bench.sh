@@ -2,7 +2,8 @@
 # Benchmarks: a private cluster under .run/bench with the demo plant and
 # CQ_BENCH_LABELS generated labels (default 1,000,000; generated once and
 # kept), then every bench_* program of the build, or those named after the
-# build folder. Each prints its own ratios.
+# build folder. Each prints its own figures and appends its headline figures
+# to the summary file (bench/README.md); the summary table comes last.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -31,8 +32,14 @@ fi
 
 export CQ_BENCH_CONNINFO=$conninfo
 export QT_QPA_PLATFORM=offscreen
+export CQ_BENCH_SUMMARY=$root/.run/bench-summary.tsv
+: >"$CQ_BENCH_SUMMARY"
+failed=()
 for bench in $(find "$build/bench" -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
   if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $(basename "$bench") "* ]]; then continue; fi
   echo "== $(basename "$bench")"
-  "$bench"
+  "$bench" || { echo "$(basename "$bench") failed" >&2; failed+=("$(basename "$bench")"); }
 done
+
+"$root/scripts/bench-summary.sh" "$CQ_BENCH_SUMMARY"
+[ ${#failed[@]} -eq 0 ] || { echo "failed: ${failed[*]}" >&2; exit 1; }

@@ -68,6 +68,17 @@ work_mem = 32MB
 maintenance_work_mem = 256MB
 max_connections = 200
 CONF
+  storage_settings
+}
+
+# The cluster lives on SSD storage, where a random page read costs little more
+# than a sequential one; the default (4, for spinning disks) steers the planner
+# to whole-table scans for searches that an index serves. Clusters made before
+# this setting existed get it on their next start.
+storage_settings() {
+  grep -q '^random_page_cost' "$data/postgresql.conf" && return 0
+  echo "random_page_cost = 1.1" | as_owner tee -a "$data/postgresql.conf" >/dev/null
+  if running; then as_owner "$bindir/pg_ctl" -D "$data" reload >/dev/null; fi
 }
 
 case $cmd in
@@ -75,6 +86,7 @@ case $cmd in
     auth=peer
     [ "${1:-}" = --trust ] && auth=trust
     [ -f "$data/PG_VERSION" ] || init_cluster "$auth"
+    storage_settings
     if ! running; then
       rm -f "$data/postmaster.pid"
       as_owner "$bindir/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 start >/dev/null

@@ -1,8 +1,12 @@
 // Opening a Query of 200,000 label rows (~30 columns) into the client cache,
-// against psql copying the same statement's rows to /dev/null, in one run.
-// Prints the time ratio (ours / psql) and the cache's bytes per row against
-// the rows' own text size.
+// against psql copying the same statement's rows out (COPY ... TO STDOUT into
+// /dev/null) in one warm psql session, alternated, on a quiet core and with
+// the other core kept busy. Prints wall and CPU medians with their spread, and
+// the cache's bytes against the rows' own text size (a null counts 0 bytes).
+// A third run, libpq's own row-at-a-time fetch that keeps nothing, shows the
+// floor under the client CPU that any cache built on libpq 15 pays.
 
+#include "bench/kit/BenchKit.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -12,7 +16,7 @@
 #include <QProcess>
 #include <QTextStream>
 
-#include <algorithm>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -35,83 +39,186 @@ const char* const kStatement =
     "   ON EA.ID_ENDERECO_ALMOXARIFADO = LE.ID_ENDERECO_ALMOXARIFADO"
     " ORDER BY LE.ID_LOTE_ENTRADA LIMIT 200000";
 
-long statusKb(const char* key) {
+QTextStream out(stdout);
+
+long residentKb() {
     QFile f(QStringLiteral("/proc/self/status"));
     f.open(QIODevice::ReadOnly);
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').first().toLong();
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
 }
 
-// psql's best of three, copying the rows out; also the size of their text.
-double psqlSeconds(const QString& conninfo, qint64& textBytes) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        QProcess p;
-        QElapsedTimer t;
-        t.start();
-        p.start(QStringLiteral("psql"),
-                {"-X", "-q", "-d", conninfo, "-c",
-                 QStringLiteral("\\copy (%1) to '/dev/null'").arg(kStatement)});
-        p.waitForFinished(-1);
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-        if (p.exitCode() != 0)
-            qFatal("psql failed: %s", p.readAllStandardError().constData());
+// The rows' text as the server sends it: COPY's text form without separators
+// and escapes, a null (\N) counting as no text at all.
+qint64 textBytes(const QString& conninfo) {
+    QProcess p;
+    p.start(QStringLiteral("psql"), {"-X", "-q", "-d", conninfo, "-c",
+                                     QStringLiteral("COPY (%1) TO STDOUT").arg(kStatement)});
+    p.waitForFinished(-1);
+    if (p.exitCode() != 0)
+        qFatal("psql failed: %s", p.readAllStandardError().constData());
+    const QByteArray copied = p.readAllStandardOutput();
+    qint64 bytes = 0;
+    qsizetype fieldStart = 0;
+    for (qsizetype i = 0; i < copied.size(); ++i) {
+        const char c = copied[i];
+        if (c == '\t' || c == '\n') {
+            fieldStart = i + 1;
+        } else if (c == '\\') {
+            const bool null = i == fieldStart && i + 1 < copied.size() && copied[i + 1] == 'N';
+            bytes += null ? 0 : 1; // an escape pair stands for one byte
+            ++i;
+        } else {
+            ++bytes;
+        }
     }
-    QProcess size;
-    size.start(QStringLiteral("psql"), {"-X", "-q", "-d", conninfo, "-c",
-                                        QStringLiteral("\\copy (%1) to stdout").arg(kStatement)});
-    size.waitForFinished(-1);
-    const QByteArray out = size.readAllStandardOutput();
-    const qint64 separators = out.count('\t') + out.count('\n');
-    textBytes = out.size() - separators;
-    return best;
+    return bytes;
+}
+
+// libpq alone, rows one at a time as the statement layer receives them, each
+// value looked at and nothing kept.
+class LibpqFloor {
+public:
+    explicit LibpqFloor(const QString& conninfo)
+        : conn_(PQconnectdb(conninfo.toUtf8().constData())) {
+        if (PQstatus(conn_) != CONNECTION_OK)
+            qFatal("libpq: %s", PQerrorMessage(conn_));
+    }
+    ~LibpqFloor() { PQfinish(conn_); }
+
+    double cpuMs() {
+        const double cpu = bench::processCpuMs();
+        if (!PQsendQueryParams(conn_, kStatement, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            qFatal("libpq: %s", PQerrorMessage(conn_));
+        PQsetSingleRowMode(conn_);
+        long long bytes = 0;
+        while (PGresult* r = PQgetResult(conn_)) {
+            for (int row = 0; row < PQntuples(r); ++row)
+                for (int c = 0; c < PQnfields(r); ++c)
+                    if (!PQgetisnull(r, row, c))
+                        bytes += PQgetlength(r, row, c) + *PQgetvalue(r, row, c);
+            PQclear(r);
+        }
+        if (bytes == 0)
+            qFatal("libpq fetched nothing");
+        return bench::processCpuMs() - cpu;
+    }
+
+private:
+    PGconn* conn_;
+};
+
+struct Series {
+    bench::Samples oursWall, oursCpu, refWall, refCpu, floorCpu;
+};
+
+Series alternated(db::Database& database, bench::PsqlSession& psql, LibpqFloor& floor, int rounds,
+                  int& rows, std::size_t& cacheBytes, long& residentGrowthKb) {
+    Series s;
+    const QString copy = QStringLiteral("COPY (%1) TO STDOUT;").arg(kStatement);
+    bench::alternate(
+        rounds,
+        [&](bool counted) {
+            db::Query q(database);
+            q.setSqlText(QString::fromLatin1(kStatement));
+            const long before = residentKb();
+            const double cpu = bench::processCpuMs();
+            QElapsedTimer t;
+            t.start();
+            q.open();
+            const double wall = t.nsecsElapsed() / 1e6;
+            const double used = bench::processCpuMs() - cpu;
+            rows = q.recordCount();
+            cacheBytes = q.cache().memoryUsed();
+            residentGrowthKb = std::max(residentGrowthKb, residentKb() - before);
+            if (counted) {
+                s.oursWall.add(wall);
+                s.oursCpu.add(used);
+            }
+        },
+        [&](bool counted) {
+            const bench::PsqlSession::Run r = psql.run(copy);
+            const double floorCpu = floor.cpuMs();
+            if (counted) {
+                s.refWall.add(r.wallMs);
+                s.refCpu.add(r.cpuMs);
+                s.floorCpu.add(floorCpu);
+            }
+        });
+    return s;
+}
+
+void report(const QString& title, const Series& s, bool cpuGoal) {
+    const double wallRatio = s.oursWall.median() / s.refWall.median();
+    const double cpuRatio = s.oursCpu.median() / s.refCpu.median();
+    out << title << "\n";
+    out << "  ours, open:            " << s.oursWall.text() << "\n";
+    out << "  psql COPY, warm:       " << s.refWall.text() << "\n";
+    out << "  ratio of medians:      " << QString::number(wallRatio, 'f', 2) << " (goal <= 1.3)\n";
+    out << "  ours, client CPU:      " << s.oursCpu.text() << "\n";
+    out << "  psql, its CPU:         " << s.refCpu.text() << "\n";
+    out << "  CPU ratio of medians:  " << QString::number(cpuRatio, 'f', 2)
+        << (cpuGoal ? " (goal <= 2)\n" : "\n");
+    out << "  libpq alone, its CPU:  " << s.floorCpu.text() << " (row at a time, nothing kept)\n";
+    out << "  ours / libpq alone:    "
+        << QString::number(s.oursCpu.median() / s.floorCpu.median(), 'f', 2) << "\n";
+    out.flush();
+    const QString spread = QStringLiteral("ours %1-%2, psql %3-%4 ms")
+                               .arg(s.oursWall.min(), 0, 'f', 0)
+                               .arg(s.oursWall.max(), 0, 'f', 0)
+                               .arg(s.refWall.min(), 0, 'f', 0)
+                               .arg(s.refWall.max(), 0, 'f', 0);
+    bench::summary(title + ": open vs psql COPY", s.oursWall.median(), s.refWall.median(), "ms",
+                   "<= 1.3", spread);
+    bench::summary(title + ": client CPU vs psql's", s.oursCpu.median(), s.refCpu.median(), "ms",
+                   cpuGoal ? "<= 2" : "");
+    bench::summary(title + ": client CPU vs libpq alone", s.oursCpu.median(), s.floorCpu.median(),
+                   "ms", "");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
     const QString conninfo = qEnvironmentVariable("CQ_BENCH_CONNINFO");
     if (conninfo.isEmpty())
         qFatal("CQ_BENCH_CONNINFO is not set (run through make bench)");
+    const int rounds = qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS")
+                           : 5;
 
     db::Database database;
     database.setParams({QStringLiteral("SERVER NAME=") + conninfo});
     database.open();
+    bench::PsqlSession psql(conninfo);
+    LibpqFloor floor(conninfo);
 
-    double best = 1e9;
     int rows = 0;
     std::size_t cacheBytes = 0;
-    long rssGrowthKb = 0;
-    for (int i = 0; i < 3; ++i) {
-        db::Query q(database);
-        q.setSqlText(QString::fromLatin1(kStatement));
-        const long before = statusKb("VmRSS:");
-        QElapsedTimer t;
-        t.start();
-        q.open();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-        rows = q.recordCount();
-        cacheBytes = q.cache().memoryUsed();
-        rssGrowthKb = std::max(rssGrowthKb, statusKb("VmRSS:") - before);
+    long residentGrowthKb = 0;
+    out << "query open: 200,000 rows x 30 columns, " << rounds << " alternated rounds each\n";
+    const Series quiet =
+        alternated(database, psql, floor, rounds, rows, cacheBytes, residentGrowthKb);
+    report(QStringLiteral("query open 200k x 30"), quiet, true);
+    {
+        bench::CpuBurner burner;
+        const Series busy =
+            alternated(database, psql, floor, rounds, rows, cacheBytes, residentGrowthKb);
+        report(QStringLiteral("query open 200k x 30, other core busy"), busy, false);
     }
-    qint64 textBytes = 0;
-    const double psql = psqlSeconds(conninfo, textBytes);
 
-    out << "query open: " << rows << " rows x 30 columns\n";
-    out << "  ours (best of 3):  " << QString::number(best * 1000, 'f', 1) << " ms\n";
-    out << "  psql \\copy to /dev/null (best of 3, with its start-up): "
-        << QString::number(psql * 1000, 'f', 1) << " ms\n";
-    out << "  ratio ours/psql:   " << QString::number(best / psql, 'f', 2) << " (goal <= 1.3)\n";
-    out << "  rows' text size:   " << QString::number(double(textBytes) / rows, 'f', 1)
+    const qint64 text = textBytes(conninfo);
+    const double perRow = double(cacheBytes) / rows;
+    out << "cache of " << rows << " rows\n";
+    out << "  rows' text size:       " << QString::number(double(text) / rows, 'f', 1)
+        << " bytes/row (a null counts 0)\n";
+    out << "  cache:                 " << QString::number(perRow, 'f', 1) << " bytes/row, "
+        << QString::number(double(cacheBytes) / text, 'f', 2) << " x text (goal <= 2)\n";
+    out << "  resident growth:       " << QString::number(residentGrowthKb * 1024.0 / rows, 'f', 1)
         << " bytes/row\n";
-    out << "  cache:             " << QString::number(double(cacheBytes) / rows, 'f', 1)
-        << " bytes/row, " << QString::number(double(cacheBytes) / textBytes, 'f', 2)
-        << " x text (goal <= 2)\n";
-    out << "  resident growth:   " << QString::number(rssGrowthKb * 1024.0 / rows, 'f', 1)
-        << " bytes/row\n";
+    bench::summary(QStringLiteral("query cache bytes vs rows' text"), perRow, double(text) / rows,
+                   "B/row", "<= 2");
     return 0;
 }

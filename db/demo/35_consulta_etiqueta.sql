@@ -309,11 +309,13 @@ INSERT INTO norda_pcp.enderecamento_caixa (id_enderecamento_caixa, id_lote_entra
 
 -- Length 6: the number typed alone. Length 14: filler, number, factory
 -- code, weight. Length 22: product, number, weight, production day, no
--- factory code.
+-- factory code. Length 26: the same with a ten-digit number (the bulk
+-- labels' numbers).
 INSERT INTO norda_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) VALUES
     (1, 6, 'Número da caixa'),
     (2, 14, 'Etiqueta interna com código de fábrica'),
-    (3, 22, 'Etiqueta de caixa padrão');
+    (3, 22, 'Etiqueta de caixa padrão'),
+    (4, 26, 'Etiqueta de caixa com número longo');
 
 INSERT INTO norda_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras,
                                                     coluna_relacionada, posicao, qtd_digitos) VALUES
@@ -325,7 +327,11 @@ INSERT INTO norda_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_bar
     (31, 3, 'CODIGO_PRODUTO', 1, 4),
     (32, 3, 'NUMERO_CAIXA', 5, 6),
     (33, 3, 'PESO', 11, 6),
-    (34, 3, 'DATA_PRODUCAO', 17, 6);
+    (34, 3, 'DATA_PRODUCAO', 17, 6),
+    (41, 4, 'CODIGO_PRODUTO', 1, 4),
+    (42, 4, 'NUMERO_CAIXA', 5, 10),
+    (43, 4, 'PESO', 15, 6),
+    (44, 4, 'DATA_PRODUCAO', 21, 6);
 
 -- Company 2 prints the factory code into its label numbers; company 3 has
 -- no row.

@@ -9,7 +9,8 @@
 --                   20-29 and 70-74 Expedida (shipped), 30-69 and 75-79
 --                   Vendida (shipped and invoiced), 80-81 Consumida Produção,
 --                   82-84 Cancelada (by an inventory count), 85-89
---                   Recepcionada (companies 1, 2), 90-92 Devolvida
+--                   Recepcionada (companies 1, 2: one reception per
+--                   warehouse and month), 90-92 Devolvida
 --                   (companies 1, 2), 93 Bloqueada (about 1%), 94 released
 --                   after a block, 95 traced to raw material (company 1),
 --                   96 reprinted after a production reversal (a reversed
@@ -145,7 +146,8 @@ BEGIN
            CASE WHEN c.k BETWEEN 80 AND 84 THEN 1 ELSE 0 END,
            CASE WHEN c.faturada THEN 1 ELSE 0 END,
            CASE WHEN c.enviada THEN v_base + g.i END,
-           CASE WHEN c.k BETWEEN 85 AND 89 THEN a.item_recepcao END,
+           CASE WHEN c.k BETWEEN 85 AND 89 AND a.empresa IN (1, 2)
+                THEN (100000 + c.w * 100 + c.mes) * 10 + 1 + (c.j * 7 + c.w) % 8 END,
            CASE WHEN c.k BETWEEN 90 AND 92 THEN a.item_devolucao END,
            CASE WHEN c.j % 200 = 17 THEN 8888 END,
            CASE WHEN c.k = 95 AND a.empresa = 1 THEN 6001 END,
@@ -162,15 +164,59 @@ BEGIN
                   (g.i / 4) % 100 AS k,
                   (g.i / 4) % 100 BETWEEN 20 AND 79 AS enviada,
                   (g.i / 4) % 100 BETWEEN 30 AND 69 OR (g.i / 4) % 100 BETWEEN 75 AND 79 AS faturada,
-                  CAST(timestamp '2023-01-01' + make_interval(days => CAST(CAST(g.i - 1 AS bigint) * 730 / p_quantidade AS integer))
-                       AS timestamp(0)) AS producao
+                  d.producao,
+                  CAST((extract(year FROM d.producao) - 2023) * 12 + extract(month FROM d.producao) - 1 AS integer) AS mes
+             FROM (SELECT CAST(timestamp '2023-01-01'
+                               + make_interval(days => CAST(CAST(g.i - 1 AS bigint) * 730 / p_quantidade AS integer))
+                               AS timestamp(0)) AS producao) AS d
            ) AS c
-      JOIN (VALUES (0, 101, 1, 1101, 11, NULL, NULL, NULL, 6101, 501),
-                   (1, 102, 1, 1301, 13, NULL, NULL, NULL, 6102, 502),
-                   (2, 201, 2, 2101, 21, 5003, 7003, 4, 6103, 503),
-                   (3, 301, 3, 3101, 31, 5004, NULL, 5, NULL, NULL))
-           AS a (w, almoxarifado, empresa, endereco, camara, tabela_pcp, ordem_venda, linha, item_recepcao, item_devolucao)
+      JOIN (VALUES (0, 101, 1, 1101, 11, NULL, NULL, NULL, 501),
+                   (1, 102, 1, 1301, 13, NULL, NULL, NULL, 502),
+                   (2, 201, 2, 2101, 21, 5003, 7003, 4, 503),
+                   (3, 301, 3, 3101, 31, 5004, NULL, 5, NULL))
+           AS a (w, almoxarifado, empresa, endereco, camara, tabela_pcp, ordem_venda, linha, item_devolucao)
         ON a.w = c.w;
+
+    -- Receptions (kinds 85 to 89 of companies 1 and 2): per warehouse and
+    -- month one reception from one of the three suppliers with an item per
+    -- product. Its invoice was posted (month % 3 = 0), is not posted yet
+    -- (1), or the goods came back from a cancelled outbound invoice (2).
+    INSERT INTO norda_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie, especie,
+                                      codigo_categoria_pedido, codigo_cliente, data_emissao, data_cancelamento)
+    SELECT 300000 + w * 100 + m, (ARRAY[1, 1, 2])[w + 1], 700000 + w * 100 + m, '3', 'NFE', 3, 1001 + w,
+           CAST(timestamp '2022-12-30 10:00:00' + make_interval(months => m) AS timestamp(0)),
+           CAST(timestamp '2022-12-31 18:00:00' + make_interval(months => m) AS timestamp(0))
+      FROM generate_series(0, 2) AS w
+     CROSS JOIN generate_series(0, 23) AS m
+     WHERE m % 3 = 2
+    ON CONFLICT DO NOTHING;
+
+    INSERT INTO norda_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, data_recepcao, numero_nota_entrada,
+                                            id_entidade, serie_nota_entrada, sequencial_nota_saida)
+    SELECT 100000 + w * 100 + m, (ARRAY[1, 1, 2])[w + 1],
+           CAST(timestamp '2023-01-01 07:00:00' + make_interval(months => m) AS timestamp(0)),
+           600000 + w * 100 + m, 1 + (w + m) % 3, '1',
+           CASE WHEN m % 3 = 2 THEN 300000 + w * 100 + m END
+      FROM generate_series(0, 2) AS w
+     CROSS JOIN generate_series(0, 23) AS m
+    ON CONFLICT DO NOTHING;
+
+    INSERT INTO norda_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto)
+    SELECT r.id_recepcao_produto * 10 + p, r.id_recepcao_produto, p
+      FROM norda_ven.recepcao_produto r
+     CROSS JOIN generate_series(1, 8) AS p
+     WHERE r.id_recepcao_produto BETWEEN 100000 AND 100299
+    ON CONFLICT DO NOTHING;
+
+    INSERT INTO norda_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie,
+                                        data_emissao, codigo_fornecedor, codigo_categoria, lancada)
+    SELECT r.id_recepcao_produto, r.codigo_empresa, r.numero_nota_entrada, r.serie_nota_entrada, 'NFE',
+           r.data_recepcao - interval '1 day', 500 + CAST(r.id_entidade AS integer), 1,
+           CASE WHEN r.id_recepcao_produto % 100 % 3 = 0 THEN 1 ELSE 0 END
+      FROM norda_ven.recepcao_produto r
+     WHERE r.id_recepcao_produto BETWEEN 100000 AND 100299
+       AND r.sequencial_nota_saida IS NULL
+    ON CONFLICT DO NOTHING;
 
     -- Views of the generated labels used below: kind, warehouse slot and
     -- month (0 = January 2023).

@@ -9,8 +9,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -28,22 +33,66 @@ struct BoundValues {
     std::vector<Oid> types; // 0: the server infers
 };
 
+using WaitHook = std::function<void(std::chrono::milliseconds)>;
+
+// A statement prepared in the server session, with its plans.
+struct PreparedStatement {
+    std::string name;
+    int lastRows = -1; // rows the last run returned; -1 before the first
+    std::uint64_t lastUse = 0;
+};
+
 struct Connection {
     PGconn* conn = nullptr;
     bool owned = false; // false for an adopted host session
+    // Owned by the Database: its wait hook and its "cancel asked" flag.
+    const WaitHook* waitHook = nullptr;
+    std::atomic<bool>* cancelRequested = nullptr;
+    bool busy = false; // a statement is on the wire
 
     ~Connection();
 
-    // Throws Error (or ConnectionLost) with the server's message.
+    // Throws Error (or ConnectionLost, Cancelled...) with the server's message.
     [[noreturn]] void fail(const PGresult* result, const QString& statement) const;
 
-    // One statement without rows; returns the rows affected.
-    int exec(const QString& sql, const BoundValues& values);
+    // The next result of what was sent, waiting without holding the caller's
+    // thread for good: the wait hook runs about every 50 ms until the server
+    // answers.
+    PGresult* nextResult();
 
-    // One statement whose rows arrive one at a time.
-    void stream(const QString& sql, const BoundValues& values,
-                const std::function<void(const PGresult*)>& onHeader,
-                const std::function<void(const PGresult*)>& onRow);
+    // One statement without rows; returns the rows affected. With reuse, the
+    // statement is prepared once per session and its plans kept.
+    int exec(const QString& sql, const BoundValues& values, bool reuse = false);
+
+    // One statement whose rows arrive one at a time; returns their number.
+    int stream(const QString& sql, const BoundValues& values,
+               const std::function<void(const PGresult*)>& onHeader,
+               const std::function<void(const PGresult*)>& onRow, bool reuse = false);
+
+    // Sends one statement (single-row mode with rows) and hands each good
+    // result to onResult, draining every result even after an error.
+    void run(const QString& sql, const BoundValues& values, bool reuse,
+             const std::function<void(ResultPtr)>& onResult, bool rows = false);
+
+    // Deallocates the kept statements while the session is still ours.
+    void dropPrepared();
+
+    // The session's own plan_cache_mode, read once per session, and a change of it.
+    QByteArray sessionPlanMode();
+    bool setPlanMode(const QByteArray& mode);
+
+private:
+    PreparedStatement* prepared(const QString& sql, const BoundValues& values);
+    void forget(const std::string& key);
+    void deallocate(const std::string& name);
+
+    // Statements prepared in this server session, by the text the server
+    // receives and the parameter types: each filter combination of a
+    // statement with optional sections is a text, and a plan, of its own.
+    std::unordered_map<std::string, PreparedStatement> prepared_;
+    int preparedIn_ = 0;     // the server process they were prepared in
+    std::uint64_t uses_ = 0; // a clock for the least recently used
+    QByteArray planMode_;    // plan_cache_mode the session had of itself
 };
 
 } // namespace db

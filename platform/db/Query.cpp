@@ -317,7 +317,6 @@ void Query::open() {
         }
         cells.resize(size_t(n));
         lengths.resize(size_t(n));
-        cache.reserve(4096);
     };
     auto onRow = [&](const PGresult* r) {
         for (size_t c = 0; c < cells.size(); ++c) {
@@ -326,14 +325,13 @@ void Query::open() {
             cells[c] = null ? nullptr : PQgetvalue(r, 0, col);
             lengths[c] = null ? 0 : PQgetlength(r, 0, col);
         }
-        cache.appendRow(cells, lengths);
+        cache.appendRow(cells.data(), lengths.data());
     };
     withInference(values, [&] {
         cache = RowCache();
-        conn.stream(parsed_.text, values, onHeader, onRow);
+        conn.stream(parsed_.text, values, onHeader, onRow, true);
     });
 
-    cache.shrinkToFit();
     cache_ = std::move(cache);
     state_ = State::Browse;
     current_ = cache_.rowCount() ? 0 : -1;
@@ -368,7 +366,7 @@ int Query::execSql() {
     BoundValues values;
     bindValues(values);
     Connection& conn = db_->connection();
-    withInference(values, [&] { rowsAffected_ = conn.exec(parsed_.text, values); });
+    withInference(values, [&] { rowsAffected_ = conn.exec(parsed_.text, values, true); });
     return rowsAffected_;
 }
 

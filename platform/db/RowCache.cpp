@@ -2,8 +2,14 @@
 
 #include "platform/db/DbError.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace db {
 
@@ -26,6 +32,39 @@ int digits(const char* p, int n) {
             return -1;
         v = v * 10 + (p[i] - '0');
     }
+    return v;
+}
+
+// The server's text of a number. Plain decimals of up to 15 digits (ids,
+// codes, weights) are read directly: the digits as a whole number, exact in a
+// double, divided by an exact power of ten, which rounds as a full parser
+// would. Anything else goes to the full parser.
+double parseNumber(const char* s, int len) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = s;
+    const char* const end = s + len;
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + std::uint64_t(*p - '0');
+            ++count;
+            decimals += decimals >= 0;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (p == end && count > 0 && count <= 15) {
+        const double v = decimals > 0 ? double(digits) / kPowers[decimals] : double(digits);
+        return negative ? -v : v;
+    }
+    double v = 0;
+    std::from_chars(s, end, v);
     return v;
 }
 
@@ -73,46 +112,122 @@ std::int64_t dateTimeToInstant(const QDateTime& dt) {
 
 } // namespace
 
+// ---- ChunkArena ----------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kFirstRegion = std::size_t(32) << 10;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+} // namespace
+
+ChunkArena::~ChunkArena() {
+    for (const Region& r : regions_) {
+        if (r.mapped)
+            munmap(r.base, r.size);
+        else
+            std::free(r.base);
+    }
+}
+
+// Small regions come from malloc; from the size of a huge page on, regions
+// are mapped on huge-page boundaries and the kernel is asked to back them
+// with huge pages.
+ChunkArena::Region ChunkArena::newRegion(std::size_t bytes) {
+    if (bytes < kHugePage) {
+        void* p = std::malloc(bytes);
+        if (!p)
+            throw std::bad_alloc();
+        return {p, bytes, false};
+    }
+    bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    const std::size_t mapped = bytes + kHugePage;
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start)
+        munmap(p, aligned - start);
+    if (const std::size_t tail = mapped - (aligned - start) - bytes; tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+    return {reinterpret_cast<void*>(aligned), bytes, true};
+}
+
+void* ChunkArena::allocate(std::size_t bytes) {
+    bytes = (bytes + 15) & ~std::size_t(15);
+    if (bytes > left_) {
+        // Each region doubles the last, up to a huge page; larger requests get
+        // a region of their own.
+        const std::size_t grown =
+            regions_.empty() ? kFirstRegion : std::min(regions_.back().size * 2, kHugePage);
+        const Region r = newRegion(std::max(grown, bytes));
+        regions_.push_back(r);
+        reserved_ += r.size;
+        next_ = static_cast<char*>(r.base);
+        left_ = r.size;
+    }
+    void* p = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return p;
+}
+
+// ---- TextColumn ----------------------------------------------------------------
+
+char* TextColumn::reserveRun(std::size_t length) {
+    const std::size_t blocks = (length + kBlock - 1) / kBlock;
+    const std::size_t start = blocks_.size() * kBlock;
+    if (start + blocks * kBlock > std::numeric_limits<std::uint32_t>::max())
+        throw Error(QStringLiteral("Too much text in one column of the result"));
+    char* run = static_cast<char*>(arena_->allocate(blocks * kBlock));
+    for (std::size_t b = 0; b < blocks; ++b)
+        blocks_.push_back({run + b * kBlock, std::uint32_t(start)});
+    used_ = std::uint32_t(start);
+    return run;
+}
+
+void TextColumn::push_back(const char* bytes, std::size_t length) {
+    if (length > 0) {
+        // Free space only ever lies in the last run, which is one allocation.
+        const std::size_t free = blocks_.size() * kBlock - used_;
+        char* at = length <= free ? blocks_[used_ >> kShift].base + (used_ & (kBlock - 1))
+                                  : reserveRun(length);
+        std::memcpy(at, bytes, length);
+        used_ += std::uint32_t(length);
+    }
+    ends_.push_back(used_);
+}
+
+std::string_view TextColumn::operator[](std::size_t row) const {
+    const std::uint32_t end = ends_[row];
+    std::uint32_t begin = row ? ends_[row - 1] : 0;
+    if (end == begin)
+        return {};
+    // A text that did not fit behind the previous one starts its own run.
+    const Block& last = blocks_[(end - 1) >> kShift];
+    begin = std::max(begin, last.runStart);
+    const char* at = blocks_[begin >> kShift].base + (begin & (kBlock - 1));
+    return {at, std::size_t(end - begin)};
+}
+
+// ---- RowCache ------------------------------------------------------------------
+
 void RowCache::clear() {
     columns_.clear();
+    arena_ = std::make_unique<ChunkArena>();
     rows_ = 0;
 }
 
 void RowCache::addColumn(const QString& name, Variant::Kind kind, Storage storage) {
-    Column c;
-    c.name = name;
-    c.kind = kind;
-    c.storage = storage;
-    if (storage == Storage::Text)
-        c.offsets.push_back(0);
-    columns_.push_back(std::move(c));
-}
-
-void RowCache::reserve(int rows) {
-    for (Column& c : columns_) {
-        c.nulls.reserve(size_t(rows));
-        if (c.storage == Storage::Number)
-            c.numbers.reserve(size_t(rows));
-        else if (c.storage == Storage::DateTime)
-            c.instants.reserve(size_t(rows));
-        else
-            c.offsets.reserve(size_t(rows) + 1);
-    }
-}
-
-void RowCache::shrinkToFit() {
-    for (Column& c : columns_) {
-        c.numbers.shrink_to_fit();
-        c.instants.shrink_to_fit();
-        c.offsets.shrink_to_fit();
-        c.text.shrink_to_fit();
-        c.nulls.shrink_to_fit();
-    }
+    if (!arena_)
+        arena_ = std::make_unique<ChunkArena>();
+    columns_.emplace_back(name, kind, storage, *arena_);
 }
 
 void RowCache::appendCell(Column& col, const char* cell, int length) {
     const bool null = cell == nullptr;
-    col.nulls.push_back(null);
     switch (col.storage) {
     case Storage::Number: {
         double v = 0;
@@ -120,27 +235,27 @@ void RowCache::appendCell(Column& col, const char* cell, int length) {
             if (col.kind == Variant::Kind::Boolean)
                 v = (cell[0] == 't') ? 1 : 0;
             else
-                std::from_chars(cell, cell + length, v);
+                v = parseNumber(cell, length);
         }
         col.numbers.push_back(v);
+        col.nulls.push_back(null);
         break;
     }
     case Storage::DateTime: {
         std::int64_t ms = 0;
-        if (!null && !parseInstant(cell, length, ms))
-            col.nulls.back() = true; // infinity and the like
+        const bool parsed = !null && parseInstant(cell, length, ms);
         col.instants.push_back(ms);
+        col.nulls.push_back(!parsed); // infinity and the like read as null
         break;
     }
     case Storage::Text:
-        if (!null)
-            col.text.append(cell, size_t(length));
-        col.offsets.push_back(std::uint32_t(col.text.size()));
+        col.texts.push_back(cell, null ? 0 : size_t(length));
+        col.nulls.push_back(null);
         break;
     }
 }
 
-void RowCache::appendRow(const std::vector<const char*>& cells, const std::vector<int>& lengths) {
+void RowCache::appendRow(const char* const* cells, const int* lengths) {
     for (size_t c = 0; c < columns_.size(); ++c)
         appendCell(columns_[c], cells[c], lengths[c]);
     ++rows_;
@@ -198,14 +313,13 @@ QString RowCache::text(int row, int col) const {
         if (it != c.editedText.end())
             return it->second;
     }
-    const std::uint32_t begin = c.offsets[size_t(row)];
-    const std::uint32_t end = c.offsets[size_t(row) + 1];
-    return QString::fromUtf8(c.text.data() + begin, qsizetype(end - begin));
+    const std::string_view t = c.texts[size_t(row)];
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
 }
 
 void RowCache::setValue(int row, int col, const Variant& v) {
     Column& c = columns_[size_t(col)];
-    c.nulls[size_t(row)] = v.isNull();
+    c.nulls.set(size_t(row), v.isNull());
     switch (c.storage) {
     case Storage::Number:
         c.numbers[size_t(row)] = v.isNull() ? 0 : v.toDouble();
@@ -220,12 +334,8 @@ void RowCache::setValue(int row, int col, const Variant& v) {
 }
 
 std::size_t RowCache::memoryUsed() const {
-    std::size_t total = 0;
-    for (const Column& c : columns_) {
-        total += c.numbers.capacity() * sizeof(double) + c.instants.capacity() * 8 +
-                 c.offsets.capacity() * 4 + c.text.capacity() + c.nulls.capacity() / 8;
-    }
-    return total;
+    // The chunk lists add one pointer per chunk: under 1% of the arena.
+    return (arena_ ? arena_->reserved() : 0) + columns_.capacity() * sizeof(Column);
 }
 
 } // namespace db

@@ -293,8 +293,7 @@ const std::vector<int>& GridModel::textRanks(int field) const {
             edited.push_back(e->second.toStdString());
             cells[size_t(r)] = edited.back();
         } else {
-            const std::uint32_t b = col.offsets[size_t(r)], end = col.offsets[size_t(r) + 1];
-            cells[size_t(r)] = std::string_view(col.text.data() + b, end - b);
+            cells[size_t(r)] = col.texts[size_t(r)];
         }
     }
     std::unordered_map<std::string_view, int> idOf;

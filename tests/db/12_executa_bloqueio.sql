@@ -7,6 +7,11 @@ SET plpgsql.check_asserts = on;
 \getenv senha CQ_ROLE_PASSWORD
 \o /dev/null
 
+-- The routines must not need the caller's own rights on what they write.
+REVOKE INSERT, UPDATE, DELETE ON norda_pcp.bloqueio_lote_entrada, norda_pcp.hist_bloqueio_lote_entrada FROM norda_user;
+REVOKE UPDATE (bloqueado) ON norda_pcp.lote_entrada FROM norda_user;
+REVOKE USAGE ON SEQUENCE norda_pcp.sq_bloqueio_lote_entrada, norda_pcp.sq_hist_bloqueio_lote_entrada FROM norda_user;
+
 -- Legacy data: labels 16 and 19 blocked by history rows without a block and
 -- without a document (the only kind the labels list may release).
 INSERT INTO norda_pcp.hist_bloqueio_lote_entrada
@@ -288,6 +293,11 @@ BEGIN
                  WHERE a.grantee <> (SELECT proowner FROM pg_proc WHERE oid = r.oid))
              = ARRAY['norda_user'], format('%s is granted to %s', r.proname, r.proacl);
     END LOOP;
+    -- Everything above ran without the plant user's own write rights.
+    ASSERT pg_temp.falha('UPDATE norda_pcp.lote_entrada SET bloqueado = 1 WHERE id_lote_entrada = 2') LIKE '42501:%';
+    ASSERT pg_temp.falha('INSERT INTO norda_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, id_setor_industria,'
+                         ' id_motivo_bloqueio, bloqueado, data_operacao, usuario) VALUES (2, 1, 1, 1, LOCALTIMESTAMP, USER)')
+           LIKE '42501:%';
     ASSERT (SELECT count(*) FROM pg_proc p
              WHERE p.pronamespace = CAST('norda_pcp' AS regnamespace)
                AND p.proname IN ('momento_operacao', 'exige_numero_documento', 'setor_por_codigo',

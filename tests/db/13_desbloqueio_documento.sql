@@ -6,6 +6,11 @@ SET plpgsql.check_asserts = on;
 \getenv senha CQ_ROLE_PASSWORD
 \o /dev/null
 
+-- The routines must not need the caller's own rights on what they write.
+REVOKE INSERT, UPDATE, DELETE ON norda_pcp.bloqueio_lote_entrada, norda_pcp.hist_bloqueio_lote_entrada FROM norda_user;
+REVOKE UPDATE (bloqueado) ON norda_pcp.lote_entrada FROM norda_user;
+REVOKE USAGE ON SEQUENCE norda_pcp.sq_bloqueio_lote_entrada, norda_pcp.sq_hist_bloqueio_lote_entrada FROM norda_user;
+
 SET SESSION AUTHORIZATION cq_qualidade;
 SELECT norda.habilita_papel('norda_user', :'senha');
 

@@ -9,6 +9,35 @@
 
 using db::Variant;
 
+namespace {
+
+// The statements this session keeps prepared whose text contains `marker`,
+// with the plans each has used so far.
+struct Plans {
+    int statements = 0, generic = 0, custom = 0;
+};
+
+Plans plansOf(db::Database& database, const QString& marker) {
+    db::Query q(database);
+    q.setSql({"SELECT count(*) AS n, COALESCE(sum(generic_plans), 0) AS g,",
+              "       COALESCE(sum(custom_plans), 0) AS c", "  FROM pg_prepared_statements",
+              " WHERE strpos(statement, CAST(:M AS text)) > 0",
+              "   AND strpos(statement, 'pg_prepared_statements') = 0"});
+    q.param("M").setText(marker);
+    q.open();
+    return {q.field("n").asInteger(), q.field("g").asInteger(), q.field("c").asInteger()};
+}
+
+QString setting(db::Database& database, const QString& name) {
+    db::Query q(database);
+    q.setSql({"SELECT current_setting(:N) AS v FROM dual"});
+    q.param("N").setText(name);
+    q.open();
+    return q.field("v").asString();
+}
+
+} // namespace
+
 class TestQuery : public QObject {
     Q_OBJECT
 
@@ -189,6 +218,75 @@ private slots:
         del.setSql({"DELETE FROM NORDA.CLAUSULA_IN WHERE CHAVE = :Chave"});
         del.param("Chave").setInteger(77);
         QCOMPARE(del.execSql(), 2);
+    }
+
+    // Each filter combination is its own statement, prepared once per session;
+    // a selective one keeps its generic plan from the second run on, a wide one
+    // is planned for its values each time, and the session's own plan choice is
+    // left as it was.
+    void statementsArePreparedOncePerTextAndSelectiveOnesKeepTheirPlan() {
+        db::Query q(*database);
+        q.setSql({"SELECT g AS n FROM generate_series(1, CAST(:ATE AS integer)) g /*reuse-1*/",
+                  " WHERE 1 = 1 /*P_PAR(I)*/ AND g % 2 = :PAR /*P_PAR(F)*/"});
+        q.param("ATE").setInteger(10);
+        q.param("PAR").setInteger(0);
+        for (int run = 0; run < 3; ++run) {
+            q.close();
+            q.open();
+            QCOMPARE(q.recordCount(), 5);
+        }
+        Plans plans = plansOf(*database, "reuse-1");
+        QCOMPARE(plans.statements, 1);
+        QCOMPARE(plans.custom, 1);
+        QCOMPARE(plans.generic, 2);
+
+        // The section turned off: another text, another statement.
+        q.setSqlText(q.sqlText()
+                         .replace("/*P_PAR(I)*/", "/*P_PAR(R)")
+                         .replace("/*P_PAR(F)*/", "P_PAR(R)*/")
+                         .replace(":PAR", "::PAR"));
+        q.param("ATE").setInteger(5000);
+        q.open();
+        QCOMPARE(q.recordCount(), 5000);
+        q.close();
+        q.open();
+        plans = plansOf(*database, "reuse-1");
+        QCOMPARE(plans.statements, 2);
+        QCOMPARE(plans.generic, 2); // the wide one was planned for its values both times
+        QCOMPARE(plans.custom, 3);
+        QCOMPARE(setting(*database, "plan_cache_mode"), QString("auto"));
+    }
+
+    // A statement the session lost (the host deallocated everything, a table
+    // changed under a kept plan) is prepared again without the user noticing;
+    // a transaction that failed gives back the session's plan choice with its
+    // rollback.
+    void lostStatementsArePreparedAgain() {
+        database->execute("CREATE TEMPORARY TABLE reuse_t (a integer)");
+        database->execute("INSERT INTO reuse_t VALUES (1)");
+        db::Query q(*database);
+        q.setSql({"SELECT * FROM reuse_t WHERE a = :A"});
+        q.param("A").setInteger(1);
+        q.open();
+        q.close();
+        database->execute("DEALLOCATE ALL");
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        q.close();
+        database->execute("ALTER TABLE reuse_t ADD COLUMN b text DEFAULT 'x'");
+        q.open();
+        QCOMPARE(q.field("b").asString(), QString("x"));
+        q.close();
+
+        database->startTransaction();
+        q.open(); // selective: run with the generic plan inside the transaction
+        q.close();
+        QVERIFY_THROWS_EXCEPTION(db::Error, database->execute("SELECT 1 / 0"));
+        database->rollback();
+        QCOMPARE(setting(*database, "plan_cache_mode"), QString("auto"));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        database->execute("DROP TABLE reuse_t");
     }
 };
 

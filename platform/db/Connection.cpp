@@ -1,0 +1,293 @@
+#include "platform/db/Connection.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+namespace db {
+
+namespace {
+
+constexpr int kWaitSliceMs = 50;
+
+// Marks the connection busy for one statement: a second one sent from inside
+// the first one's wait hook would break libpq's protocol state.
+class BusyGuard {
+public:
+    BusyGuard(Connection& c, const QString& sql)
+        : c_(c) {
+        if (c_.busy)
+            throw Error(QStringLiteral("Outra operação no banco de dados ainda está em andamento."),
+                        {}, sql);
+        c_.busy = true;
+        if (c_.cancelRequested)
+            c_.cancelRequested->store(false);
+    }
+    ~BusyGuard() { c_.busy = false; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    Connection& c_;
+};
+
+// Statements kept per session; the least recently used goes first.
+constexpr std::size_t kMaxPrepared = 64;
+// A statement whose last run returned at most this many rows is a selective
+// search: planning it again costs more than running it, so its generic plan,
+// made once, serves the later runs.
+constexpr int kSelectiveRows = 1000;
+const QByteArray kGenericPlans = "force_generic_plan";
+
+// Names unique to this load of the module, so that a host session that saw
+// an earlier load still holding its statements never clashes with this one.
+std::string newStatementName() {
+    static const std::string prefix =
+        "cq_" + std::to_string(QRandomGenerator::system()->generate64() % 1000000000) + "_";
+    static std::atomic<std::uint64_t> next{0};
+    return prefix + std::to_string(++next);
+}
+
+// Only statements the planner plans are worth keeping; utility statements
+// (CALL, SET, DO, transaction control) run unnamed.
+bool isPlannable(const QString& sql) {
+    qsizetype i = 0;
+    for (;;) {
+        while (i < sql.size() && (sql[i].isSpace() || sql[i] == QLatin1Char('(')))
+            ++i;
+        if (sql.mid(i, 2) == QLatin1String("--")) {
+            i = sql.indexOf(QLatin1Char('\n'), i);
+            if (i < 0)
+                return false;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            i = sql.indexOf(QLatin1String("*/"), i);
+            if (i < 0)
+                return false;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype end = i;
+    while (end < sql.size() && sql[end].isLetter())
+        ++end;
+    static const QStringList plannable = {"SELECT", "WITH",   "INSERT", "UPDATE",
+                                          "DELETE", "VALUES", "TABLE",  "MERGE"};
+    return plannable.contains(sql.mid(i, end - i), Qt::CaseInsensitive);
+}
+
+std::string keyOf(const QString& sql, const BoundValues& values) {
+    std::string key = sql.toStdString();
+    key += '\0';
+    key.append(reinterpret_cast<const char*>(values.types.data()),
+               values.types.size() * sizeof(Oid));
+    return key;
+}
+
+QByteArray sqlState(const PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? QByteArray(state) : QByteArray();
+}
+
+// The session lost the statement (DEALLOCATE, DISCARD) or a table changed
+// under a kept plan so that its rows would change shape: prepare it again.
+bool isStale(const PGresult* r) {
+    const QByteArray state = sqlState(r);
+    return state == "26000" ||
+           (state == "0A000" &&
+            QByteArray(PQresultErrorMessage(r)).contains("cached plan must not change"));
+}
+
+} // namespace
+
+// The generic plan for one run of a statement whose last run was selective;
+// the session's own plan choice is back as soon as the run is over.
+class GenericPlanScope {
+public:
+    GenericPlanScope(Connection& c, const PreparedStatement* statement)
+        : c_(c) {
+        if (!statement || statement->lastRows < 0 || statement->lastRows > kSelectiveRows ||
+            PQtransactionStatus(c.conn) == PQTRANS_INERROR)
+            return;
+        const QByteArray mode = c.sessionPlanMode();
+        if (!mode.isEmpty() && mode != kGenericPlans && c.setPlanMode(kGenericPlans))
+            restore_ = mode;
+    }
+    ~GenericPlanScope() {
+        // Inside a transaction that failed meanwhile this does nothing, and
+        // needs not: the rollback restores the setting.
+        if (!restore_.isEmpty())
+            c_.setPlanMode(restore_);
+    }
+    GenericPlanScope(const GenericPlanScope&) = delete;
+    GenericPlanScope& operator=(const GenericPlanScope&) = delete;
+
+private:
+    Connection& c_;
+    QByteArray restore_;
+};
+
+PGresult* Connection::nextResult() {
+    const auto started = std::chrono::steady_clock::now();
+    while (PQisBusy(conn)) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (socket.fd < 0)
+            break;
+        const int ready = poll(&socket, 1, kWaitSliceMs);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready > 0) {
+            if (!PQconsumeInput(conn))
+                break; // PQgetResult reports the broken connection
+        } else if (waitHook && *waitHook) {
+            try {
+                (*waitHook)(std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started));
+            } catch (...) {
+                // The statement must not stay on the wire behind an error.
+                if (PGcancel* c = PQgetCancel(conn)) {
+                    char buffer[256];
+                    PQcancel(c, buffer, sizeof buffer);
+                    PQfreeCancel(c);
+                }
+                while (PGresult* rest = PQgetResult(conn))
+                    PQclear(rest);
+                throw;
+            }
+        }
+    }
+    return PQgetResult(conn);
+}
+
+void Connection::run(const QString& sql, const BoundValues& values, bool reuse,
+                     const std::function<void(ResultPtr)>& onResult, bool rows) {
+    const BusyGuard guard(*this, sql);
+    const QByteArray text = sql.toUtf8();
+    const int count = int(values.values.size());
+    for (int attempt = 0;; ++attempt) {
+        PreparedStatement* statement = reuse && isPlannable(sql) ? prepared(sql, values) : nullptr;
+        ResultPtr failure;
+        int returned = 0;
+        {
+            const GenericPlanScope plan(*this, rows ? statement : nullptr);
+            const int sent =
+                statement ? PQsendQueryPrepared(conn, statement->name.c_str(), count,
+                                                values.values.data(), nullptr, nullptr, 0)
+                          : PQsendQueryParams(conn, text.constData(), count, values.types.data(),
+                                              values.values.data(), nullptr, nullptr, 0);
+            if (!sent)
+                fail(nullptr, sql);
+            if (rows)
+                PQsetSingleRowMode(conn);
+            // Drain every result even after an error so the connection stays usable.
+            while (PGresult* raw = nextResult()) {
+                ResultPtr r(raw);
+                if (failure)
+                    continue;
+                const ExecStatusType status = PQresultStatus(raw);
+                if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
+                    status != PGRES_SINGLE_TUPLE) {
+                    failure = std::move(r);
+                    continue;
+                }
+                returned += PQntuples(raw);
+                try {
+                    onResult(std::move(r));
+                } catch (...) {
+                    while (PGresult* rest = PQgetResult(conn))
+                        PQclear(rest);
+                    throw;
+                }
+            }
+        }
+        if (!failure) {
+            if (statement && rows)
+                statement->lastRows = returned;
+            return;
+        }
+        const bool retry = statement && attempt == 0 && returned == 0 && isStale(failure.get()) &&
+                           PQtransactionStatus(conn) == PQTRANS_IDLE;
+        if (!retry)
+            fail(failure.get(), sql);
+        forget(keyOf(sql, values));
+        planMode_.clear(); // a discarded session has its settings reset too
+    }
+}
+
+PreparedStatement* Connection::prepared(const QString& sql, const BoundValues& values) {
+    // A reconnected session has none of the old one's statements.
+    if (const int pid = PQbackendPID(conn); pid != preparedIn_) {
+        prepared_.clear();
+        planMode_.clear();
+        preparedIn_ = pid;
+    }
+    const std::string key = keyOf(sql, values);
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) {
+        if (prepared_.size() >= kMaxPrepared) {
+            const auto oldest =
+                std::min_element(prepared_.begin(), prepared_.end(), [](auto& a, auto& b) {
+                    return a.second.lastUse < b.second.lastUse;
+                });
+            forget(oldest->first);
+        }
+        const std::string name = newStatementName();
+        // Preparing reads the tables' definitions and may wait on a lock too.
+        if (!PQsendPrepare(conn, name.c_str(), sql.toUtf8().constData(), int(values.types.size()),
+                           values.types.data()))
+            fail(nullptr, sql);
+        ResultPtr r(nextResult());
+        while (PGresult* rest = PQgetResult(conn))
+            PQclear(rest);
+        if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            fail(r.get(), sql);
+        it = prepared_.emplace(key, PreparedStatement{name}).first;
+    }
+    it->second.lastUse = ++uses_;
+    return &it->second;
+}
+
+void Connection::forget(const std::string& key) {
+    const auto it = prepared_.find(key);
+    if (it == prepared_.end())
+        return;
+    deallocate(it->second.name);
+    prepared_.erase(it);
+}
+
+void Connection::deallocate(const std::string& name) {
+    // A failed transaction refuses it; the statement then lives on unused,
+    // under a name nothing asks for again.
+    if (PQtransactionStatus(conn) != PQTRANS_INERROR)
+        PQclear(PQexec(conn, ("DEALLOCATE " + name).c_str()));
+}
+
+void Connection::dropPrepared() {
+    if (conn && PQstatus(conn) == CONNECTION_OK && PQbackendPID(conn) == preparedIn_)
+        for (const auto& [key, statement] : prepared_)
+            deallocate(statement.name);
+    prepared_.clear();
+}
+
+QByteArray Connection::sessionPlanMode() {
+    if (planMode_.isEmpty()) {
+        const ResultPtr r(PQexec(conn, "SELECT current_setting('plan_cache_mode')"));
+        if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1)
+            planMode_ = PQgetvalue(r.get(), 0, 0);
+    }
+    return planMode_;
+}
+
+bool Connection::setPlanMode(const QByteArray& mode) {
+    const char* value = mode.constData();
+    const ResultPtr r(PQexecParams(conn, "SELECT set_config('plan_cache_mode', $1, false)", 1,
+                                   nullptr, &value, nullptr, nullptr, 0));
+    return r && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+}
+
+} // namespace db
