@@ -17,10 +17,10 @@ build: deps
 demo: build
 	@echo "A shop-floor station (label inquiry with a barcode reader): make station, or"
 	@echo "  scripts/estacao.sh --reader   then: printf '100001\\r\\n' > .run/estacao/leitor"
-	@scripts/demo.sh
+	@scripts/demo.sh $(ARGS)
 
 station: build
-	@scripts/estacao.sh --reader
+	@scripts/estacao.sh --reader $(ARGS)
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -1,8 +1,5 @@
 #include "common/C_PesquisaComum.h"
 
-#include <QApplication>
-#include <QCursor>
-
 namespace pesquisa {
 
 int linhaDoMarcador(const QStringList& linhas, const QString& marcador) {
@@ -109,14 +106,6 @@ QStringList comOrdem(QStringList linhas, const QString& coluna) {
     linhas = linhas.mid(0, o);
     linhas << MarcadorOrderBy << QStringLiteral("ORDER BY ") + identificador(coluna);
     return linhas;
-}
-
-CursorAmpulheta::CursorAmpulheta() {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-CursorAmpulheta::~CursorAmpulheta() {
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace pesquisa

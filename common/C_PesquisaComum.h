@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/WaitCursor.h"
+
 // Statement editing shared by the search dialogs: the two marker lines, the
 // search condition with its bound value, the ORDER BY line of a title click.
 
@@ -56,12 +58,6 @@ QStringList comCondicao(QStringList linhas, const QString& linhaWhere);
 QStringList comOrdem(QStringList linhas, const QString& coluna);
 
 // The hourglass while a statement runs, restored however the block ends.
-class CursorAmpulheta {
-public:
-    CursorAmpulheta();
-    ~CursorAmpulheta();
-    CursorAmpulheta(const CursorAmpulheta&) = delete;
-    CursorAmpulheta& operator=(const CursorAmpulheta&) = delete;
-};
+using CursorAmpulheta = ui::WaitCursor;
 
 } // namespace pesquisa

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr char16_t Backspace = 8;
+constexpr char16_t CtrlA = 1;
 constexpr char16_t CtrlC = 3;
 constexpr char16_t CtrlV = 22;
 constexpr char16_t CtrlX = 24;
@@ -378,6 +379,12 @@ void TCustomNumEdit::filterKey(QChar& key) {
     const QChar separator = numedit::decimalSeparator();
     if (key == u',' || key == u'.')
         key = separator;
+    // Select all, so that the next code typed replaces the last one.
+    if (key == QChar(CtrlA)) {
+        key = QChar();
+        selectAll();
+        return;
+    }
 
     const bool control = key == QChar(Backspace) || key == QChar(CtrlC) || key == QChar(CtrlX) ||
                          key == QChar(CtrlV) || (acceptsEscape() && key == QChar(Escape));

@@ -2,6 +2,7 @@
 
 #include "common/Rotinas.h"
 
+#include "common/Espera.h"
 #include "platform/excel/Excel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridExport.h"
@@ -17,8 +18,9 @@ namespace {
 // The grid's view as the spreadsheet writers read it.
 class GridSheet : public excel::SheetSource {
 public:
-    explicit GridSheet(const ui::GridExport& view)
-        : view_(view) {
+    GridSheet(const ui::GridExport& view, TEspera& espera)
+        : view_(view)
+        , espera_(espera) {
         for (const ui::GridExport::Line& line : view.lines())
             if (line.kind == ui::GridExport::Line::Kind::Row)
                 rows_.push_back(line.sourceRow);
@@ -31,6 +33,8 @@ public:
     }
     int rowCount() const override { return int(rows_.size()); }
     excel::Cell cell(int row, int col) const override {
+        if (col == 0)
+            espera_.passo(); // throws once the user cancels: the file is not written
         const db::Variant v = view_.value(rows_[size_t(row)], col);
         if (v.isNull())
             return excel::Cell::empty();
@@ -43,6 +47,7 @@ public:
 
 private:
     const ui::GridExport& view_;
+    TEspera& espera_;
     std::vector<int> rows_;
 };
 
@@ -78,12 +83,17 @@ void ExportaGridExcel(ui::DataGrid& grid) {
     if (extension != QLatin1String(".XLS") && extension != QLatin1String(".XLSX"))
         throw std::runtime_error("Extensão de arquivo não suportada!");
 
-    const ui::GridExport view = grid.exportView();
-    const GridSheet sheet(view);
-    if (extension == QLatin1String(".XLS"))
-        excel::writeXls(name, sheet);
-    else
-        excel::writeXlsx(name, sheet);
+    const bool escrito =
+        comEspera(grid.window(), QStringLiteral("Exportando..."), [&](TEspera& espera) {
+            const ui::GridExport view = grid.exportView();
+            const GridSheet sheet(view, espera);
+            if (extension == QLatin1String(".XLS"))
+                excel::writeXls(name, sheet);
+            else
+                excel::writeXlsx(name, sheet);
+        });
+    if (!escrito)
+        return;
     QMessageBox::information(nullptr, QStringLiteral("Informação"),
                              QStringLiteral("Exportação do grid concluída."), QMessageBox::Ok);
 }

@@ -252,11 +252,12 @@ bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event) {
     return TF_Global_Form5::eventFilter(watched, event);
 }
 
-bool TF_Single_Form5::previewKey(QObject*, QKeyEvent* key) {
+bool TF_Single_Form5::previewKey(QObject* receiver, QKeyEvent* key) {
     bool consumed = false;
     guarded([&] {
         int code = key->key();
-        FormKeyDown(this, code, key->modifiers());
+        // The control the key is for, so that handlers can tell fields apart.
+        FormKeyDown(receiver, code, key->modifiers());
         if (code == 0) {
             consumed = true;
             return;
@@ -264,7 +265,7 @@ bool TF_Single_Form5::previewKey(QObject*, QKeyEvent* key) {
         QChar character = characterOf(*key);
         if (character.isNull())
             return;
-        FormKeyPress(this, character);
+        FormKeyPress(receiver, character);
         consumed = character.isNull();
     });
     if (consumed)

@@ -3,6 +3,8 @@
 #include "host/C_Form5.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 
@@ -42,10 +44,26 @@ void ensureQtApplication() {
 ModuleApplication::ModuleApplication(QObject* parent)
     : QObject(parent) {
     setObjectName(QStringLiteral("Application"));
+    installQtTranslation();
 }
 
 ModuleApplication::~ModuleApplication() {
     destroyForms();
+    if (qtTranslation_)
+        QCoreApplication::removeTranslator(qtTranslation_.get());
+}
+
+// The module's screens are Portuguese whatever the workstation's setting:
+// Qt's own dialogs and buttons (file dialog, Yes/No, context menus) too.
+void ModuleApplication::installQtTranslation() {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_pt_BR"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qWarning("controle_qualidade: Qt's Portuguese translation (qtbase_pt_BR) is missing");
+        return;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    qtTranslation_ = std::move(translator);
 }
 
 ModuleApplication* ModuleApplication::instance() {

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QTranslator;
+
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,9 @@ private:
     explicit ModuleApplication(QObject* parent = nullptr);
     ~ModuleApplication() override;
 
+    void installQtTranslation();
+
     std::unique_ptr<QWidget> applicationWindow_;
+    std::unique_ptr<QTranslator> qtTranslation_;
     std::vector<QPointer<QWidget>> forms_;
 };

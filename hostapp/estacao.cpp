@@ -10,6 +10,7 @@
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
+#include "hostapp/Startup.h"
 #include "inquiry/U_ConsultaEtiqueta.h"
 #include "module/ModuleEntry.h"
 #include "platform/db/SiteSettings.h"
@@ -50,7 +51,9 @@ void fotografarAoMostrar(TF_ConsultaEtiqueta* form, const QString& arquivo) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const QString locale = startup::prepare(argc, argv);
     QApplication app(argc, argv);
+    startup::applyLocale(locale);
     app.setApplicationName(QStringLiteral("Consulta Etiqueta"));
     QCommandLineParser cli;
     cli.setApplicationDescription(
@@ -61,7 +64,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption company("company", "Company to work with.", "code", "1");
     const QCommandLineOption screenshot("screenshot", "Save a picture of the window and close it.",
                                         "file");
-    cli.addOptions({settings, company, screenshot});
+    const QCommandLineOption localeOption(
+        "locale",
+        QStringLiteral("Locale of the workstation (default %1, or CQ_LOCALE).")
+            .arg(QLatin1String(startup::DefaultLocale)),
+        "name");
+    cli.addOptions({settings, company, screenshot, localeOption});
     cli.process(app);
 
     bool numero = false;

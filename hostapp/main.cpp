@@ -2,6 +2,7 @@
 // site settings, sets the company, publishes the connection parameters for the
 // module, loads the library and calls its three operations.
 
+#include "hostapp/Startup.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SiteSettings.h"
@@ -10,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -128,7 +130,9 @@ void screenshotWhenShown(const QString& file) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const QString locale = startup::prepare(argc, argv);
     QApplication app(argc, argv);
+    startup::applyLocale(locale);
     app.setApplicationName(QStringLiteral("Norda ERP (demo)"));
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Demo host of the quality-control module."));
@@ -140,7 +144,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption modeless("modeless", "Open the screen modelessly.");
     const QCommandLineOption screenshot("screenshot", "Save a picture of the screen and close it.",
                                         "file");
-    cli.addOptions({settings, module, company, language, modeless, screenshot});
+    const QCommandLineOption localeOption(
+        "locale",
+        QStringLiteral("Locale of the workstation (default %1, or CQ_LOCALE).")
+            .arg(QLatin1String(startup::DefaultLocale)),
+        "name");
+    cli.addOptions({settings, module, company, language, modeless, screenshot, localeOption});
     cli.process(app);
 
     try {
@@ -151,6 +160,8 @@ int main(int argc, char** argv) {
         setCompany(erp, cli.value(company).toInt());
         publish(erp, site, cli.value(company).toInt(), cli.value(language).toInt());
         out << "connected: " << sessionSummary(erp) << Qt::endl;
+        out << "locale: " << QLocale().name() << ", numbers as "
+            << QLocale().toString(1060.05, 'f', 3) << Qt::endl;
 
         const QString modulePath = cli.isSet(module) ? cli.value(module) : defaultModulePath();
         Library lib;

@@ -105,7 +105,7 @@ bool TFiltrosCodigo::valida(CampoFiltro& c) {
     const QString texto = c.texto().trimmed();
     const bool semEmpresa = def.exigeEmpresa && contexto_(QStringLiteral("EMPRESA")).toInt() == 0;
     if (texto.isEmpty() || texto == QLatin1String("0") || c.codigo() == 0 || semEmpresa) {
-        c.descricao->setText(def.vazio);
+        c.descricao->setText(def.descricaoVazia());
         return true;
     }
     db::Query q(Data_Base());

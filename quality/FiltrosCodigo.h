@@ -40,12 +40,15 @@ struct FiltroCodigo {
 
     QString pesquisa; // the lookup statement resource; its first column is the code
 
+    const QString& descricaoVazia() const { return zero.isEmpty() ? vazio : zero; }
+
     QString secao, parametro;   // optional section of the search statement and its parameter
     bool texto = false;         // a text field instead of a numeric code
     bool ligaComoTexto = false; // the search binds the field's text as typed
     // Origin filters with a receiving order: the column that must belong to it
     // and the warning's opening.
     QString colunaOrigem, aberturaOrigem;
+    QString zero; // the description after a zero code, when it is not `vazio`
 };
 
 // The widgets of one row, made by TFiltrosCodigo.

@@ -1,5 +1,6 @@
 #include "quality/ListaSelecao.h"
 
+#include "common/Espera.h"
 #include "common/Rotinas.h"
 #include "host/ErrorRouting.h"
 #include "platform/db/Query.h"
@@ -88,6 +89,9 @@ TListaSelecao::TListaSelecao(db::Query& q, const Nomes& nomes, QWidget* parent, 
     detalhes->setToolTip(QStringLiteral("Detalhes do Bloqueio"));
     area->addWidget(detalhes, 0, Qt::AlignTop);
     page->addLayout(area, 1);
+    lblStatus = new QLabel(parent);
+    lblStatus->setObjectName(nomes.grid + QStringLiteral("Status"));
+    page->addWidget(lblStatus);
     page->addWidget(montarBarra(parent, nomes.tituloQuantidade, nomes.barra));
 
     grid->setQuery(query);
@@ -98,6 +102,8 @@ TListaSelecao::TListaSelecao(db::Query& q, const Nomes& nomes, QWidget* parent, 
     connect(filtros, &QAction::toggled, grid, [this](bool on) { grid->setFilterRowVisible(on); });
     grid->setContextMenu(menu);
 
+    connect(query, &db::Query::stateChanged, this, &TListaSelecao::atualizarStatus);
+    connect(grid, &ui::DataGrid::filterChanged, this, &TListaSelecao::atualizarStatus);
     onEvent(grid, &ui::DataGrid::editValueChanged, this, &TListaSelecao::atualizarTotais);
     onEvent(selecionarTodos, &QToolButton::clicked, this, &TListaSelecao::marcarTodos);
     onEvent(desmarcarTodos, &QToolButton::clicked, this, &TListaSelecao::desmarcarTodas);
@@ -136,6 +142,22 @@ QWidget* TListaSelecao::montarBarra(QWidget* parent, const QString& tituloQuanti
 void TListaSelecao::mostrarTotais(double quantidade, double peso) {
     lblQuantidade->setText(quantityText(quantidade));
     lblPeso->setText(weightText(peso));
+}
+
+// The rows listed, or that the search found none; nothing while closed.
+void TListaSelecao::atualizarStatus() {
+    if (!query->active())
+        return lblStatus->clear();
+    const int total = query->recordCount();
+    if (total == 0)
+        return lblStatus->setText(QStringLiteral("Nenhum registro encontrado."));
+    const QLocale local;
+    QString texto = total == 1 ? QStringLiteral("1 registro listado")
+                               : local.toString(total) + QStringLiteral(" registros listados");
+    if (grid->isFiltered())
+        texto =
+            local.toString(qlonglong(grid->filteredRows().size())) + QStringLiteral(" de ") + texto;
+    lblStatus->setText(texto);
 }
 
 void TListaSelecao::zerarTotais() {
@@ -224,7 +246,23 @@ void TListaSelecao::marcarLinhas(const std::vector<int>& linhas,
         q.moveTo(terminaEm);
 }
 
+// Select all and clear all may run the search again: cancellable.
 void TListaSelecao::marcarTodos() {
+    comEspera(grid->window(), QStringLiteral("Selecionando..."),
+              [this](TEspera&) { marcarTodasLinhas(); });
+}
+
+void TListaSelecao::desmarcarTodas() {
+    comEspera(grid->window(), QStringLiteral("Desmarcando..."),
+              [this](TEspera&) { desmarcarTodasLinhas(); });
+}
+
+void TListaSelecao::inverter() {
+    const ui::WaitCursor ocupado;
+    inverterMarcas();
+}
+
+void TListaSelecao::marcarTodasLinhas() {
     if (reabreSemFiltro()) {
         if (!reabrir(1) || !query->active())
             return zerarTotais();
@@ -237,7 +275,7 @@ void TListaSelecao::marcarTodos() {
     atualizarTotais();
 }
 
-void TListaSelecao::desmarcarTodas() {
+void TListaSelecao::desmarcarTodasLinhas() {
     if (reabreSemFiltro()) {
         reabrir(0);
         return zerarTotais();
@@ -246,7 +284,7 @@ void TListaSelecao::desmarcarTodas() {
     atualizarTotais();
 }
 
-void TListaSelecao::inverter() {
+void TListaSelecao::inverterMarcas() {
     db::Query& q = *query;
     if (!q.active())
         return zerarTotais();

@@ -54,12 +54,14 @@ public:
     QToolButton* exportar = nullptr;
     QLabel* lblQuantidade = nullptr;
     QLabel* lblPeso = nullptr;
+    QLabel* lblStatus = nullptr; // under the grid: the rows listed
 
     // Closes and reopens the statement with every row ticked (1) or not (0);
     // false when there is nothing to run again yet.
     std::function<bool(int selecionar)> reabrir;
 
     void atualizarTotais();
+    void atualizarStatus();
     void zerarTotais();
     int contarSelecionados() const;
     void marcarTodos();
@@ -76,6 +78,9 @@ private:
     void marcarLinhas(const std::vector<int>& linhas, const std::function<int(int)>& novoValor,
                       int terminaEm = -1);
     void mostrarTotais(double quantidade, double peso);
+    void marcarTodasLinhas();
+    void desmarcarTodasLinhas();
+    void inverterMarcas();
     bool reabreSemFiltro() const;
 
     QString chave_, quantidade_, peso_;

@@ -71,6 +71,14 @@ const std::vector<LinhaFiltro>& tabelaFiltrosEtiquetas() {
                 {}, "pesquisa_sif_origem.sql", "P_SIF_ORIGEM", "SIF_ORIGEM"),
             "SIF", "Atenção! O SIF Origem \"");
         sifOrigem.ligaComoTexto = true;
+        // Starts as "<Todas>", but a zero typed gives "<Todos>", as the field's
+        // name ends in a small "o".
+        FiltroCodigo ordemRecebimento =
+            com(codigo("OrdemRecebimento", "Ordem Recebimento", "txtOrdemRecebimento", "<Todas>",
+                       Grupo::Origem, 0, 0),
+                "valida_recepcao.sql", "pesquisa_recepcao.sql", "P_ORDEM_RECEBIMENTO",
+                "ID_RECEPCAO_ORIGEM");
+        ordemRecebimento.zero = "<Todos>";
         return std::vector<LinhaFiltro>{
             {almoxarifado, &F::edtAlmoxarifado, nullptr, &F::btnAlmoxarifado, &F::lblAlmoxarifado},
             {linha, &F::edtLinhaProd, nullptr, &F::btnLinhaProd, &F::lblLinhaProd},
@@ -104,11 +112,8 @@ const std::vector<LinhaFiltro>& tabelaFiltrosEtiquetas() {
             {com(codigo("BO", "B.O.", "txtBO", "<Todos>", Grupo::Mais, 3, 2), "valida_bo.sql",
                  "pesquisa_bo.sql", "P_BO", "ID_BOLETIM_OCORRENCIA_DEV"),
              &F::edtBO, nullptr, &F::btnBO, &F::txtBO},
-            {com(codigo("OrdemRecebimento", "Ordem Recebimento", "txtOrdemRecebimento", "<Todas>",
-                        Grupo::Origem, 0, 0),
-                 "valida_recepcao.sql", "pesquisa_recepcao.sql", "P_ORDEM_RECEBIMENTO",
-                 "ID_RECEPCAO_ORIGEM"),
-             &F::edtOrdemRecebimento, nullptr, &F::btnOrdemRecebimento, &F::txtOrdemRecebimento},
+            {ordemRecebimento, &F::edtOrdemRecebimento, nullptr, &F::btnOrdemRecebimento,
+             &F::txtOrdemRecebimento},
             {origem(com(codigo("RastreioOrigem", "ID Rastreio Origem", "txtRastreioOrigem",
                                "<Todos>", Grupo::Origem, 1, 0),
                         {}, "pesquisa_rastreio_origem.sql", "P_ID_RASTREIO_ORIGEM",

@@ -1,6 +1,7 @@
 #include "quality/U_BloqueioProducao.h"
 
 #include "common/C_PesquisaGlobal5.h"
+#include "common/Espera.h"
 #include "common/NumEdit.h"
 #include "common/Rotinas.h"
 #include "host/ErrorRouting.h"
@@ -387,10 +388,19 @@ void TF_BloqueioProducao::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardMod
     if (Key != Qt::Key_F3)
         return;
     // F3 in a code field clicks its lookup button; the origin filters have none.
-    if (Sender == edtEmpresa)
-        btnEmpresa->click();
-    else
-        filtros_->teclaPesquisa(Sender);
+    const std::pair<QObject*, QToolButton*> outrosCodigos[] = {
+        {edtEmpresa, btnEmpresa},
+        {edtSetorResponsavel, btnSetorResponsavel},
+        {edtMotivoBloqueio, btnMotivoBloqueio},
+        {Edt_Pedido, SpB_PedidoDevolucao},
+        {Edt_BO, SpB_BODevolucao},
+    };
+    for (const auto& [campo, botao] : outrosCodigos)
+        if (Sender == campo) {
+            botao->click();
+            return;
+        }
+    filtros_->teclaPesquisa(Sender);
 }
 
 void TF_BloqueioProducao::avisa(const QString& texto) {
@@ -417,8 +427,11 @@ void TF_BloqueioProducao::fechaListas() {
 db::Variant TF_BloqueioProducao::valorDoContexto(const QString& parametro) const {
     if (parametro == QLatin1String("EMPRESA"))
         return Variant(std::int64_t(edtEmpresa->Value()));
+    // The lookups follow the company chosen; without one, the company of the
+    // first production line the user may see.
     if (parametro == QLatin1String("LC"))
-        return Variant(empresaCorrente);
+        return Variant(edtEmpresa->Value() > 0 ? std::int64_t(edtEmpresa->Value())
+                                               : std::int64_t(empresaCorrente));
     if (parametro == QLatin1String("CAMARA"))
         return Variant(std::int64_t(edtCamara->Value()));
     if (parametro == QLatin1String("ORDEM_RECEBIMENTO"))
@@ -447,6 +460,10 @@ bool TF_BloqueioProducao::validarCodigo(TNumEdit* Sender) {
 
 void TF_BloqueioProducao::edtEmpresaExit() {
     const long long empresa = static_cast<long long>(edtEmpresa->Value());
+    // Another company's rows and ticks must not stay on screen.
+    if (empresa != empresaListada_)
+        fechaListas();
+    empresaListada_ = empresa;
     if (empresa == 0) {
         lblEmpresa->setText("<Todas>");
         return;
@@ -610,11 +627,14 @@ void TF_BloqueioProducao::edtEtiquetaExit() {
 // ---- search ----------------------------------------------------------------------
 
 void TF_BloqueioProducao::B_LocalizarClick() {
-    fechaListas();
-    if (abaAtiva() == AbaEtiquetas)
-        pesquisaEtiquetas();
-    else
-        lista(abaAtiva()).query->open();
+    // A search the user cancels leaves the lists closed, without a message.
+    comEspera(this, QStringLiteral("Pesquisando..."), [this](TEspera&) {
+        fechaListas();
+        if (abaAtiva() == AbaEtiquetas)
+            pesquisaEtiquetas();
+        else
+            lista(abaAtiva()).query->open();
+    });
 }
 
 // An origin filter must belong to the receiving order, when one is given.

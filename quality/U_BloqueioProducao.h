@@ -280,6 +280,7 @@ private:
     TFiltrosBloqueio* filtrosDocumentos_ = nullptr;
     TFiltrosBloqueio* filtrosDevolucoes_ = nullptr;
     bool pesquisouUmaVez_ = false;
+    long long empresaListada_ = 0; // the company of the lists on screen
 };
 
 extern TF_BloqueioProducao* F_BloqueioProducao;

@@ -9,8 +9,11 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libxlsxwriter-dev libgsf-1-dev libpq-dev postgresql postgresql-contrib
   xvfb xdotool imagemagick poppler-utils python3-openpyxl python3-xlrd socat
-  fonts-dejavu-core
+  fonts-dejavu-core locales
 )
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,11 +21,18 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The demo host and the station program run in Brazilian Portuguese, as a
+# plant PC does.
+if ! locale -a 2>/dev/null | grep -qix 'pt_BR\.utf-\?8'; then
+  echo "Generating the locale pt_BR.UTF-8"
+  grep -qx 'pt_BR.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
+    echo 'pt_BR.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen >/dev/null
+fi

@@ -27,6 +27,7 @@ public:
         c_.busy = true;
         if (c_.cancelRequested)
             c_.cancelRequested->store(false);
+        c_.statementStarted = c_.lastWaitReport = std::chrono::steady_clock::now();
     }
     ~BusyGuard() { c_.busy = false; }
     BusyGuard(const BusyGuard&) = delete;
@@ -133,35 +134,42 @@ private:
 };
 
 PGresult* Connection::nextResult() {
-    const auto started = std::chrono::steady_clock::now();
-    while (PQisBusy(conn)) {
-        pollfd socket{PQsocket(conn), POLLIN, 0};
-        if (socket.fd < 0)
-            break;
-        const int ready = poll(&socket, 1, kWaitSliceMs);
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (ready > 0) {
-            if (!PQconsumeInput(conn))
+    try {
+        while (PQisBusy(conn)) {
+            pollfd socket{PQsocket(conn), POLLIN, 0};
+            if (socket.fd < 0)
+                break;
+            const int ready = poll(&socket, 1, kWaitSliceMs);
+            if (ready < 0 && errno != EINTR)
+                break;
+            if (ready > 0 && !PQconsumeInput(conn))
                 break; // PQgetResult reports the broken connection
-        } else if (waitHook && *waitHook) {
-            try {
-                (*waitHook)(std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - started));
-            } catch (...) {
-                // The statement must not stay on the wire behind an error.
-                if (PGcancel* c = PQgetCancel(conn)) {
-                    char buffer[256];
-                    PQcancel(c, buffer, sizeof buffer);
-                    PQfreeCancel(c);
-                }
-                while (PGresult* rest = PQgetResult(conn))
-                    PQclear(rest);
-                throw;
-            }
+            reportWait();
         }
+        // Rows that stream in without a pause keep the caller's thread alive too.
+        reportWait();
+    } catch (...) {
+        // The statement must not stay on the wire behind an error.
+        if (PGcancel* c = PQgetCancel(conn)) {
+            char buffer[256];
+            PQcancel(c, buffer, sizeof buffer);
+            PQfreeCancel(c);
+        }
+        while (PGresult* rest = PQgetResult(conn))
+            PQclear(rest);
+        throw;
     }
     return PQgetResult(conn);
+}
+
+void Connection::reportWait() {
+    if (!waitHook || !*waitHook)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastWaitReport < std::chrono::milliseconds(kWaitSliceMs))
+        return;
+    lastWaitReport = now;
+    (*waitHook)(std::chrono::duration_cast<std::chrono::milliseconds>(now - statementStarted));
 }
 
 void Connection::run(const QString& sql, const BoundValues& values, bool reuse,

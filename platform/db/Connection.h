@@ -49,6 +49,7 @@ struct Connection {
     const WaitHook* waitHook = nullptr;
     std::atomic<bool>* cancelRequested = nullptr;
     bool busy = false; // a statement is on the wire
+    std::chrono::steady_clock::time_point statementStarted, lastWaitReport;
 
     ~Connection();
 
@@ -56,9 +57,10 @@ struct Connection {
     [[noreturn]] void fail(const PGresult* result, const QString& statement) const;
 
     // The next result of what was sent, waiting without holding the caller's
-    // thread for good: the wait hook runs about every 50 ms until the server
-    // answers.
+    // thread for good: the wait hook runs about every 50 ms until the last
+    // row has arrived, with the time since the statement was sent.
     PGresult* nextResult();
+    void reportWait();
 
     // One statement without rows; returns the rows affected. With reuse, the
     // statement is prepared once per session and its plans kept.

@@ -268,7 +268,12 @@ private slots:
             {"backspace in front of the sign", 0, "|-150", "\b", "|-150", 1},
             {"letter refused", 2, "1|", "a", "1|", 1},
             {"blank refused", 2, "1|", " ", "1|", 1},
-            {"ctrl+a refused", 2, "1|", "\x01", "1|", 1},
+            {"ctrl+a selects all", 0, "10|1", "\x01", "[101]", 0},
+            {"ctrl+a then a code replaces the last", 0, "101|",
+             "\x01"
+             "102",
+             "102|", 0},
+            {"ctrl+a in front of the sign", 0, "|-150", "\x01", "[-150]", 0},
             {"backspace in a full decimal part", 2, "12,34|", "\b", "12,3|", 0},
             {"typing a number", 2, "|", "123,45", "123,45|", 0},
             {"third decimal refused", 2, "|", "1,234", "1,23|", 1},

@@ -1,0 +1,398 @@
+// The quality-control form as a new user on a plant PC meets it: F3 in
+// every code field, Portuguese everywhere, what a company change leaves on
+// screen, dates that do not exist, buttons that would do nothing, the
+// hourglass with a way to cancel, the status line, and the 1366 x 768 screen.
+
+#include "common/C_PesquisaGlobal5.h"
+#include "common/Espera.h"
+#include "common/NumEdit.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/GridModel.h"
+#include "quality/U_BloqueioProducao.h"
+#include "tests/quality/bloqueio_apoio.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace bloqueio_apoio;
+
+namespace {
+
+// Texts Qt shows in English when its own translation is missing.
+const QStringList TextosIngleses = {
+    "Yes",
+    "No",
+    "Cancel",
+    "Save",
+    "Open",
+    "Look in:",
+    "File name:",
+    "Files of type:",
+    "Return",
+    "Back",
+    "Forward",
+    "Parent Directory",
+    "Create New Folder",
+    "List View",
+    "Detail View",
+    "Name",
+    "Size",
+    "Type",
+    "Date Modified",
+    "Show Details...",
+    "Close",
+    "Apply",
+    "Help",
+};
+
+QString semAtalho(QString texto) {
+    return texto.remove(QLatin1Char('&')).trimmed();
+}
+
+// Every text a user can read on a window: titles, captions, labels, menu
+// entries and their keys.
+QStringList textosVisiveis(QWidget* janela) {
+    QStringList textos{janela->windowTitle()};
+    for (auto* b : janela->findChildren<QAbstractButton*>())
+        textos << semAtalho(b->text()) << b->toolTip();
+    for (auto* l : janela->findChildren<QLabel*>())
+        textos << semAtalho(l->text());
+    for (auto* g : janela->findChildren<QGroupBox*>())
+        textos << g->title();
+    for (auto* m : janela->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            textos << semAtalho(a->text()) << a->shortcut().toString(QKeySequence::NativeText);
+    textos.removeAll(QString());
+    return textos;
+}
+
+// The connections to a signal of any object (QObject::receivers is protected).
+struct Receptores : QObject {
+    static int de(const QObject* objeto, const char* sinal) {
+        auto receivers = &Receptores::receivers;
+        return (objeto->*receivers)(sinal);
+    }
+};
+
+} // namespace
+
+class TestUsabilidade : public QObject {
+    Q_OBJECT
+
+    Sessao sessao;
+    FormPtr<TF_BloqueioProducao> form;
+
+    db::Query& etiquetas() { return *form->Q_LoteEntrada; }
+
+    void empresaEAlmoxarifado(int empresa, int almoxarifado) {
+        form->edtEmpresa->setValue(empresa);
+        form->edtEmpresaExit();
+        form->edtAlmoxarifado->setValue(almoxarifado);
+        form->edtAlmoxarifadoExit();
+    }
+
+    void listaTudo() {
+        empresaEAlmoxarifado(1, 101);
+        form->RdG_Situacao->setItemIndex(2);
+        form->RdG_SituacaoEtiquetas->setItemIndex(1);
+        form->B_Localizar->click();
+        QVERIFY(etiquetas().active());
+    }
+
+private slots:
+    void initTestCase() { sessao.iniciar(); }
+
+    void init() {
+        form = TF_Single_Form5::create<TF_BloqueioProducao>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() {
+        form.reset();
+        TEspera::atrasoMs = 300;
+        QVERIFY2(sessao.erros.isEmpty(), qPrintable(sessao.erros.join('\n')));
+        sessao.erros.clear();
+    }
+
+    // F3 in a code field clicks its lookup button, which opens the search
+    // dialog; the origin filters have none.
+    void f3OpensTheLookupOfEveryCodeField() {
+        form->lblMostrarMenosMais->click();
+        form->lblMostrarRastreioOrigem->click();
+        empresaEAlmoxarifado(1, 0);
+        struct Caso {
+            QLineEdit* campo;
+            QToolButton* botao;
+            int aba;
+            bool pesquisa; // the button opens the search dialog (else no F3)
+        };
+        const Caso casos[] = {
+            {form->edtEmpresa, form->btnEmpresa, 0, true},
+            {form->edtAlmoxarifado, form->btnAlmoxarifado, 0, true},
+            {form->edtLinhaProd, form->btnLinhaProd, 0, true},
+            {form->edtProduto, form->btnProduto, 0, true},
+            {form->edtOrdemProducao, form->btnOrdemProducao, 0, true},
+            {form->edtCamara, form->btnCamara, 0, true},
+            {form->edtPallet, form->btnPallet, 0, true},
+            {form->edtEndereco, form->btnEndereco, 0, true},
+            {form->edtOrdemVenda, form->btnOrdemVenda, 0, true},
+            {form->edtDestino, form->btnDestino, 0, true},
+            {form->edtRecepcao, form->btnRecepcao, 0, true},
+            {form->edtBO, form->btnBO, 0, true},
+            {form->edtOrdemRecebimento, form->btnOrdemRecebimento, 0, true},
+            {form->edtRastreioOrigem, form->btnRastreioOrigem, 0, false},
+            {form->edtSIFOrigem, form->btnSIFOrigem, 0, false},
+            {form->edtDocumento, form->btnDocumento, 0, false},
+            {form->edtLoteOrigem, form->btnLoteOrigem, 0, false},
+            {form->edtSetorResponsavel, form->btnSetorResponsavel, 1, false},
+            {form->edtMotivoBloqueio, form->btnMotivoBloqueio, 1, false},
+            {form->Edt_Pedido, form->SpB_PedidoDevolucao, 2, false},
+            {form->Edt_BO, form->SpB_BODevolucao, 2, false},
+        };
+        for (const Caso& c : casos) {
+            {
+                const QSignalBlocker semPesquisa(form->PgC_ControleQualidade);
+                form->PgC_ControleQualidade->setCurrentIndex(c.aba);
+            }
+            c.campo->setFocus();
+            QVERIFY2(c.campo->hasFocus(), qPrintable(c.campo->objectName()));
+            QSignalSpy clique(c.botao, &QToolButton::clicked);
+            QString janela;
+            responder([&] { QTest::keyClick(c.campo, Qt::Key_F3); }, QMessageBox::NoButton,
+                      [&](QWidget* w) {
+                          janela = w->objectName();
+                          w->close();
+                      });
+            const bool semF3 = c.campo == form->edtRastreioOrigem ||
+                               c.campo == form->edtSIFOrigem || c.campo == form->edtDocumento ||
+                               c.campo == form->edtLoteOrigem;
+            QCOMPARE(clique.count(), semF3 ? 0 : 1);
+            if (c.pesquisa)
+                QCOMPARE(janela, QString("F_PesquisaGlobal5"));
+        }
+    }
+
+    // No English under the Portuguese setting: the export's save dialog and
+    // its replace question, the search dialog's menus, the form itself.
+    void noEnglishInTheModuleWindows() {
+        listaTudo();
+        const QString arquivo = sessao.dir.filePath("existe.xlsx");
+        QFile(arquivo).open(QIODevice::WriteOnly);
+        QStringList vistos;
+        onNextModal([&](QWidget* w) {
+            auto* dialogo = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialogo);
+            vistos << textosVisiveis(dialogo);
+            onNextModal([&](QWidget* pergunta) {
+                vistos << textosVisiveis(pergunta);
+                qobject_cast<QMessageBox*>(pergunta)->button(QMessageBox::No)->click();
+            });
+            dialogo->findChild<QLineEdit*>("fileNameEdit")->setText(arquivo);
+            QMetaObject::invokeMethod(dialogo, "accept", Qt::QueuedConnection);
+        });
+        form->Spb_ExportaExcel->click();
+        QVERIFY(vistos.contains("Sim") && vistos.contains("Não"));
+        QVERIFY(vistos.contains("Salvar"));
+        vistos << textosVisiveis(form.get()) << textosVisiveis(F_PesquisaGlobal5);
+        for (const QString& ingles : TextosIngleses)
+            QVERIFY2(!vistos.contains(ingles), qPrintable(ingles));
+    }
+
+    // Another company's list and ticks go; the lookups follow the company.
+    void aCompanyChangeClosesTheListsAndMovesTheLookups() {
+        listaTudo();
+        ui::GridModel* modelo = form->cxGridLoteEntrada->model();
+        const int marca = form->cxGridLoteEntrada->columnIndex("SELECIONADO");
+        QVERIFY(
+            modelo->setData(modelo->indexOfSourceRow(0, marca), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(form->Lbl_QtdeSelecionado->text() != "0,00");
+
+        form->edtEmpresa->setValue(1); // the same company keeps the list
+        form->edtEmpresaExit();
+        QVERIFY(etiquetas().active());
+
+        form->edtEmpresa->setValue(3);
+        form->edtEmpresaExit();
+        QVERIFY(!etiquetas().active());
+        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
+
+        form->lblMostrarMenosMais->click();
+        QStringList enderecos;
+        responder([&] { form->btnEndereco->click(); }, QMessageBox::NoButton,
+                  [&](QWidget* w) {
+                      db::Query& q = F_PesquisaGlobal5->Query();
+                      for (int r = 0; r < q.recordCount(); ++r)
+                          enderecos << q.text(r, 0);
+                      w->close();
+                  });
+        QCOMPARE(enderecos, QStringList{"3101"});
+    }
+
+    // A day that does not exist is refused as it is typed.
+    void aDateThatDoesNotExistIsRefused() {
+        form->ckbDataAbate->click();
+        ui::DateEdit* inicio = form->edtDataAbateIni;
+        inicio->setFocus();
+        inicio->setCursorPosition(0);
+        const Resposta r = responder([&] { QTest::keyClicks(inicio, "31022024"); });
+        QCOMPARE(r.texto, QString("Data inválida"));
+        QVERIFY(inicio->text() != "31/02/2024");
+        QVERIFY(!inicio->value().isValid());
+    }
+
+    // Ctrl+A and a new code replace the last one.
+    void ctrlASelectsTheCode() {
+        TNumEdit* produto = form->edtProduto;
+        produto->setFocus();
+        QTest::keyClicks(produto, "101");
+        QTest::keyClick(produto, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(produto, "102");
+        QCOMPARE(produto->text(), QString("102"));
+    }
+
+    // Zero in the receiving order gives "<Todos>", though it starts "<Todas>".
+    void zeroInTheReceivingOrder() {
+        QCOMPARE(form->txtOrdemRecebimento->text(), QString("<Todas>"));
+        form->edtOrdemRecebimento->setText("0");
+        QVERIFY(form->validarCodigo(form->edtOrdemRecebimento));
+        QCOMPARE(form->txtOrdemRecebimento->text(), QString("<Todos>"));
+        QCOMPARE(form->txtRecepcao->text(), QString("<Todas>"));
+        form->edtRecepcao->setText("0");
+        QVERIFY(form->validarCodigo(form->edtRecepcao));
+        QCOMPARE(form->txtRecepcao->text(), QString("<Todas>"));
+    }
+
+    // A button a user can press does something. The toolbar actions and
+    // the detail buttons get theirs elsewhere and keep their states.
+    void noEnabledButtonWithoutAnAction() {
+        const QStringList alheios = {"B_Bloquear",
+                                     "B_Desbloquear",
+                                     "B_ConsultaEtiqueta",
+                                     "Spb_DetalhesBloqueio",
+                                     "Spb_DetalhesDocumentosBloqueio",
+                                     "Spb_DetalhesDevolucaoBloqueio"};
+        listaTudo();
+        QStringList mudos;
+        for (auto* b : form->findChildren<QAbstractButton*>()) {
+            if (!qobject_cast<QToolButton*>(b) && !qobject_cast<QPushButton*>(b))
+                continue;
+            if (!b->isEnabled() || alheios.contains(b->objectName()))
+                continue;
+            const int acoes =
+                Receptores::de(b, SIGNAL(clicked(bool))) + Receptores::de(b, SIGNAL(pressed())) +
+                Receptores::de(b, SIGNAL(released())) + Receptores::de(b, SIGNAL(toggled(bool)));
+            if (acoes == 0)
+                mudos << b->objectName() + " \"" + b->text() + "\"";
+        }
+        QVERIFY2(mudos.isEmpty(), qPrintable(mudos.join(", ")));
+    }
+
+    // Under the list: the rows it shows, or that the search found none.
+    void theStatusLineCountsTheRows() {
+        QLabel* status = form->findChild<QLabel*>("cxGridLoteEntradaStatus");
+        QVERIFY(status);
+        QCOMPARE(status->text(), QString());
+        listaTudo();
+        const int linhas = etiquetas().recordCount();
+        QCOMPARE(status->text(), QLocale().toString(linhas) + " registros listados");
+        form->edtProduto->setValue(999999); // no such product: no label
+        form->RdG_Situacao->setItemIndex(0);
+        form->B_Localizar->click();
+        QVERIFY(etiquetas().active() && etiquetas().isEmpty());
+        QCOMPARE(status->text(), QString("Nenhum registro encontrado."));
+        form->B_LimparFiltro->click();
+        QCOMPARE(status->text(), QString());
+    }
+
+    // A search held up by another station's lock shows the hourglass and,
+    // after a moment, "Cancelar": the server stops, the list stays closed,
+    // no message, and the next search runs.
+    void aLongSearchCanBeCancelled() {
+        empresaEAlmoxarifado(1, 101);
+        auto bloqueio = std::make_unique<db::Database>();
+        bloqueio->setParams(sessao.banco->loginParams(TestDatabase::state("CQ_PG_SUPERUSER")));
+        bloqueio->open();
+        bloqueio->execute("BEGIN");
+        bloqueio->execute("LOCK TABLE norda_pcp.lote_entrada IN ACCESS EXCLUSIVE MODE");
+
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        QString aviso;
+        QTimer cancelar;
+        connect(&cancelar, &QTimer::timeout, [&] {
+            auto* botao = form->findChild<QPushButton*>("B_CancelarEspera");
+            if (!botao || !botao->isVisible())
+                return;
+            cursor = QApplication::overrideCursor()->shape();
+            aviso = form->findChild<QLabel*>("Lbl_Espera")->text();
+            cancelar.stop();
+            QTest::mouseClick(botao, Qt::LeftButton);
+        });
+        cancelar.start(20);
+        QElapsedTimer relogio;
+        relogio.start();
+        const Resposta r = responder([&] { form->B_Localizar->click(); });
+        QVERIFY(relogio.elapsed() < 30000);
+        QVERIFY(!r.vista); // no message for a cancel the user asked for
+        QCOMPARE(aviso, QString("Pesquisando..."));
+        QCOMPARE(cursor, Qt::BusyCursor);
+        QVERIFY(!etiquetas().active());
+        QVERIFY(!form->findChild<QWidget*>("Pnl_Espera"));
+        QVERIFY(!QApplication::overrideCursor());
+
+        bloqueio.reset();
+        form->B_Localizar->click();
+        QVERIFY(etiquetas().active() && !etiquetas().isEmpty());
+    }
+
+    // A cancelled export writes nothing and says nothing.
+    void aCancelledExportLeavesNoFile() {
+        listaTudo();
+        TEspera::atrasoMs = 0;
+        const QString arquivo = sessao.dir.filePath("cancelada.xls");
+        QTimer cancelar;
+        connect(&cancelar, &QTimer::timeout, [&] {
+            if (auto* botao = form->findChild<QPushButton*>("B_CancelarEspera")) {
+                cancelar.stop();
+                botao->click();
+            }
+        });
+        QStringList mensagens;
+        onNextModal([&](QWidget* w) {
+            auto* dialogo = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialogo);
+            onNextModal(
+                [&](QWidget* box) {
+                    mensagens << qobject_cast<QMessageBox*>(box)->text();
+                    qobject_cast<QMessageBox*>(box)->accept();
+                },
+                1000);
+            dialogo->findChild<QLineEdit*>("fileNameEdit")->setText(arquivo);
+            cancelar.start(0);
+            QMetaObject::invokeMethod(dialogo, "accept", Qt::QueuedConnection);
+        });
+        form->Spb_ExportaExcel->click();
+        QTest::qWait(1200);
+        QCOMPARE(mensagens, QStringList());
+        QVERIFY(!QFile::exists(arquivo));
+        QCOMPARE(QDir(sessao.dir.path()).entryList({"*cancelada*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        QVERIFY(grid->isColumnVisible(grid->columnIndex("SELECIONADO")));
+    }
+};
+
+QTEST_MAIN(TestUsabilidade)
+#include "tst_usabilidade.moc"
