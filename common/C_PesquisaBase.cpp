@@ -80,12 +80,12 @@ TPesquisaBase::TPesquisaBase(const QString& nome, const QString& textoLocalizar,
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Localizar1 = acao(PopupMenu1, QStringLiteral("Localizar1"), textoLocalizar, Qt::Key_F3);
     PopupMenu1->addSeparator();
-    OK1 = acao(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), Qt::Key_Return);
+    OK1 = acao(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), Qt::Key_Enter);
     Cancela1 =
         acao(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), Qt::Key_Escape);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     Localizar2 = acao(PopupMenu2, QStringLiteral("Localizar2"),
-                      QString(textoLocalizar).remove(QLatin1Char('&')), Qt::Key_Return);
+                      QString(textoLocalizar).remove(QLatin1Char('&')), Qt::Key_Enter);
 
     onEvent(B_OK, &QToolButton::clicked, this, &TPesquisaBase::B_OKClick);
     onEvent(B_Cancela, &QToolButton::clicked, this, &TPesquisaBase::B_CancelaClick);
@@ -132,6 +132,8 @@ void TPesquisaBase::abrirQuery() {
     q.close();
     q.open();
     aposAbrir();
+    // Titles and values whole; the last column takes what room is left.
+    grade()->fitColumnsToContents();
 }
 
 void TPesquisaBase::focarGrade() {
@@ -152,6 +154,7 @@ void TPesquisaBase::ligarGrade(ui::DataGrid* grid, bool colunasDosCampos, bool m
     negrito.setBold(true);
     grid->view()->header()->setFont(negrito);
     grid->setAutoColumns(colunasDosCampos); // titles are the result's column names
+    grid->view()->header()->setStretchLastSection(true);
     if (menuNaGrade)
         grid->setContextMenu(PopupMenu1);
 }

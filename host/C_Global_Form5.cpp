@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int StripHeight = 37;
@@ -136,7 +138,9 @@ QToolButton* TF_Global_Form5::newToolButton(const QString& name, const QString& 
     button->setToolTip(hint);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(false);
-    button->setFixedSize(ToolButtonSize);
+    // As wide as the caption needs ("&Desbloquear", "&Consulta Etiqueta").
+    button->setFixedSize(std::max(ToolButtonSize.width(), button->sizeHint().width()),
+                         ToolButtonSize.height());
     addToolBarWidget(button);
     return button;
 }

@@ -120,7 +120,8 @@ TF_Erro::TF_Erro(QWidget* parent)
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
-    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // Enter first: the menu names the first key, and "Return" is no Portuguese.
+    Fechar1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     Fechar1->setShortcutContext(Qt::WindowShortcut);
     addAction(Fechar1); // the shortcut works while the menu is closed
 

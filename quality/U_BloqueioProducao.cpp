@@ -8,6 +8,7 @@
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ButtonHandlers.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/FiltrosBloqueio.h"
@@ -123,8 +124,6 @@ void TF_BloqueioProducao::montaBarraFerramentas() {
     B_LimparFiltro =
         newToolButton("B_LimparFiltro", "&Limpar Filtros", QIcon(), "Limpar Filtros da Tela");
     B_ConsultaEtiqueta->setEnabled(false);
-    B_ConsultaEtiqueta->setFixedWidth(110);
-    B_LimparFiltro->setFixedWidth(90);
     onEvent(B_Localizar, &QToolButton::clicked, this, &TF_BloqueioProducao::B_LocalizarClick);
     onEvent(B_LimparFiltro, &QToolButton::clicked, this, &TF_BloqueioProducao::B_LimparFiltroClick);
 }
@@ -361,6 +360,7 @@ void TF_BloqueioProducao::FormShow() {
     Spb_DetalhesBloqueio->setEnabled(!Q_LoteEntrada->isEmpty());
     Spb_DetalhesDocumentosBloqueio->setEnabled(!Qr_Bloqueio_Lote_Entrada->isEmpty());
     Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
+    ui::disableButtonsWithoutHandlers(*this);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -395,12 +395,15 @@ void TF_BloqueioProducao::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardMod
         {Edt_Pedido, SpB_PedidoDevolucao},
         {Edt_BO, SpB_BODevolucao},
     };
+    // The key is spent: after the lookup it must not reach the window again.
     for (const auto& [campo, botao] : outrosCodigos)
         if (Sender == campo) {
+            Key = 0;
             botao->click();
             return;
         }
-    filtros_->teclaPesquisa(Sender);
+    if (filtros_->teclaPesquisa(Sender))
+        Key = 0;
 }
 
 void TF_BloqueioProducao::avisa(const QString& texto) {

@@ -276,6 +276,7 @@ void DataGrid::buildAutoColumns() {
 
 void DataGrid::setColumns(std::vector<GridColumn> columns) {
     model_->setColumns(std::move(columns));
+    widenToTitles();
     filterRow_->rebuild();
     nameParts();
     applyColumnLayout();
@@ -395,6 +396,16 @@ void DataGrid::fitColumnsToContents() {
 void DataGrid::setRowStyle(GridModel::RowStyle style) {
     model_->setRowStyle(std::move(style));
     view_->viewport()->update();
+}
+
+// The widths given are the defaults, but no title is cut.
+void DataGrid::widenToTitles() {
+    const GridHeader* header = view_->gridHeader();
+    for (int c = 0; c < columnCount(); ++c) {
+        const GridColumn& col = column(c);
+        if (!col.caption.isEmpty() && col.width > 0)
+            model_->setColumnLayout(c, std::max(col.width, header->titleWidth(c)), col.visible);
+    }
 }
 
 void DataGrid::applyColumnLayout() {

@@ -168,6 +168,7 @@ private:
     void onTitleClicked(int logical);
     void onFilterChanged();
     void applyColumnLayout();
+    void widenToTitles();
     void fitToWidth();
     void retranslate();
     void updateFilterBar();

@@ -21,6 +21,8 @@ public:
     QWidget* filterRow() const { return filterRow_; }
     void setHotTracking(bool on);
     QSize sizeHint() const override;
+    // The width a column's title needs, margins and sort arrow included.
+    int titleWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

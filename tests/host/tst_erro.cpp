@@ -262,7 +262,8 @@ private slots:
         QCOMPARE(e->Copiarinformaestcnicas1->text(), QString("Copiar informações técnicas"));
         QVERIFY(e->Copiarinformaestcnicas1->shortcut().isEmpty());
         QCOMPARE(e->Fechar1->text(), QString("Fechar"));
-        QCOMPARE(e->Fechar1->shortcut(), QKeySequence(Qt::Key_Return));
+        QCOMPARE(e->Fechar1->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}));
     }
 
     // Real refusals of the server reach the user in the server's own words;

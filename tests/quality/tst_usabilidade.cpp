@@ -6,6 +6,7 @@
 #include "common/C_PesquisaGlobal5.h"
 #include "common/Espera.h"
 #include "common/NumEdit.h"
+#include "host/U_Erro.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 using namespace bloqueio_apoio;
+using testing::onNextModal;
 
 namespace {
 
@@ -130,8 +132,8 @@ private slots:
     // F3 in a code field clicks its lookup button, which opens the search
     // dialog; the origin filters have none.
     void f3OpensTheLookupOfEveryCodeField() {
-        form->lblMostrarMenosMais->click();
-        form->lblMostrarRastreioOrigem->click();
+        form->lblMostrarMenosMaisClick();
+        form->lblMostrarRastreioOrigemClick();
         empresaEAlmoxarifado(1, 0);
         struct Caso {
             QLineEdit* campo;
@@ -167,8 +169,9 @@ private slots:
                 const QSignalBlocker semPesquisa(form->PgC_ControleQualidade);
                 form->PgC_ControleQualidade->setCurrentIndex(c.aba);
             }
+            QApplication::setActiveWindow(form.get());
             c.campo->setFocus();
-            QVERIFY2(c.campo->hasFocus(), qPrintable(c.campo->objectName()));
+            QTRY_VERIFY2(c.campo->hasFocus(), qPrintable(c.campo->objectName()));
             QSignalSpy clique(c.botao, &QToolButton::clicked);
             QString janela;
             responder([&] { QTest::keyClick(c.campo, Qt::Key_F3); }, QMessageBox::NoButton,
@@ -179,7 +182,8 @@ private slots:
             const bool semF3 = c.campo == form->edtRastreioOrigem ||
                                c.campo == form->edtSIFOrigem || c.campo == form->edtDocumento ||
                                c.campo == form->edtLoteOrigem;
-            QCOMPARE(clique.count(), semF3 ? 0 : 1);
+            // A lookup still without its search stays disabled and takes no F3.
+            QCOMPARE(clique.count(), semF3 || !c.botao->isEnabled() ? 0 : 1);
             if (c.pesquisa)
                 QCOMPARE(janela, QString("F_PesquisaGlobal5"));
         }
@@ -206,7 +210,8 @@ private slots:
         form->Spb_ExportaExcel->click();
         QVERIFY(vistos.contains("Sim") && vistos.contains("Não"));
         QVERIFY(vistos.contains("Salvar"));
-        vistos << textosVisiveis(form.get()) << textosVisiveis(F_PesquisaGlobal5);
+        vistos << textosVisiveis(form.get()) << textosVisiveis(F_PesquisaGlobal5)
+               << textosVisiveis(F_Erro);
         for (const QString& ingles : TextosIngleses)
             QVERIFY2(!vistos.contains(ingles), qPrintable(ingles));
     }
@@ -229,7 +234,7 @@ private slots:
         QVERIFY(!etiquetas().active());
         QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
 
-        form->lblMostrarMenosMais->click();
+        form->lblMostrarMenosMaisClick();
         QStringList enderecos;
         responder([&] { form->btnEndereco->click(); }, QMessageBox::NoButton,
                   [&](QWidget* w) {
@@ -284,17 +289,22 @@ private slots:
                                      "Spb_DetalhesBloqueio",
                                      "Spb_DetalhesDocumentosBloqueio",
                                      "Spb_DetalhesDevolucaoBloqueio"};
+        // What Qt itself connects in a button of the kind.
+        auto acoes = [](const QAbstractButton& b) {
+            return Receptores::de(&b, SIGNAL(clicked(bool))) +
+                   Receptores::de(&b, SIGNAL(toggled(bool)));
+        };
+        const QToolButton ferramenta;
+        const QPushButton comum;
         listaTudo();
         QStringList mudos;
         for (auto* b : form->findChildren<QAbstractButton*>()) {
-            if (!qobject_cast<QToolButton*>(b) && !qobject_cast<QPushButton*>(b))
+            const bool ehFerramenta = qobject_cast<QToolButton*>(b);
+            if (!ehFerramenta && !qobject_cast<QPushButton*>(b))
                 continue;
-            if (!b->isEnabled() || alheios.contains(b->objectName()))
+            if (!b->isEnabled() || alheios.contains(b->objectName()) || b->objectName().isEmpty())
                 continue;
-            const int acoes =
-                Receptores::de(b, SIGNAL(clicked(bool))) + Receptores::de(b, SIGNAL(pressed())) +
-                Receptores::de(b, SIGNAL(released())) + Receptores::de(b, SIGNAL(toggled(bool)));
-            if (acoes == 0)
+            if (acoes(*b) <= (ehFerramenta ? acoes(ferramenta) : acoes(comum)))
                 mudos << b->objectName() + " \"" + b->text() + "\"";
         }
         QVERIFY2(mudos.isEmpty(), qPrintable(mudos.join(", ")));
