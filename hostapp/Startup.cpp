@@ -48,7 +48,8 @@ void offscreenPlantScreen(const std::string& folder) {
         return;
     const std::string config = folder + "/offscreen-1366x768.json";
     if (FILE* f = std::fopen(config.c_str(), "w")) {
-        std::fputs(R"({"screens":[{"name":"plant","x":0,"y":0,"width":1366,"height":768,)"
+        std::fputs(R"({"windowFrameMargins":false,)"
+                   R"("screens":[{"name":"plant","x":0,"y":0,"width":1366,"height":768,)"
                    R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})",
                    f);
         std::fclose(f);

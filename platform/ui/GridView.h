@@ -77,6 +77,8 @@ public:
                const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // Room above and below the text, so that underscores and descenders show.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     static QRect checkRect(const QStyleOptionViewItem& option);
     // The button of a memo cell on the current row.
     static QRect memoButtonRect(const QStyleOptionViewItem& option);

@@ -11,6 +11,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/GridView.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/quality/bloqueio_apoio.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace bloqueio_apoio;
@@ -401,6 +403,42 @@ private slots:
                  QStringList());
         ui::DataGrid* grid = form->cxGridLoteEntrada;
         QVERIFY(grid->isColumnVisible(grid->columnIndex("SELECIONADO")));
+    }
+
+    // A plant PC's screen, 1366 x 768: the whole filter area, at least 15
+    // rows of labels, toolbar captions and grid titles whole.
+    void thePlantScreen() {
+        form->setWindowState(Qt::WindowNoState);
+        form->resize(1366, 768);
+        listaTudo();
+        QApplication::processEvents();
+        if (!qEnvironmentVariableIsEmpty("CQ_SCREENSHOT_DIR"))
+            form->grab().save(qEnvironmentVariable("CQ_SCREENSHOT_DIR") + "/plant-screen.png");
+        const QRect tela = form->rect();
+        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        const int topoDaLista = grid->mapTo(form.get(), QPoint(0, 0)).y();
+        for (QWidget* w : form->TbS_Etiquetas->findChildren<QWidget*>()) {
+            if (!w->isVisible() || grid->isAncestorOf(w) || w == grid)
+                continue;
+            const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+            QVERIFY2(tela.contains(r), qPrintable(w->objectName()));
+            if (w->parentWidget() == form->TbS_Etiquetas && r.bottom() < topoDaLista)
+                QVERIFY2(r.height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
+        }
+        QTreeView* linhas = grid->view();
+        const int altura = linhas->visualRect(linhas->model()->index(0, 1)).height();
+        QVERIFY2(
+            altura >= linhas->fontMetrics().height() + 4, // underscores show
+            qPrintable(QStringLiteral("%1 %2").arg(altura).arg(linhas->fontMetrics().height())));
+        QVERIFY2(linhas->viewport()->height() / altura >= 15,
+                 qPrintable(QString::number(linhas->viewport()->height() / altura)));
+
+        for (auto* b : form->ToolBar1->findChildren<QToolButton*>())
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName()));
+        const auto* titulos = static_cast<const ui::GridHeader*>(linhas->header());
+        for (int c : grid->visibleColumns())
+            QVERIFY2(titulos->sectionSize(c) >= titulos->titleWidth(c),
+                     qPrintable(grid->column(c).caption));
     }
 };
 
