@@ -461,8 +461,13 @@ void TF_BloqueioProducao::edtEmpresaExit() {
     q.setSqlText(sqlRecurso("valida_empresa.sql"));
     q.param("CHAVE").setInteger(empresa);
     q.open();
-    if (q.isEmpty() || q.field("DESCRICAO").isNull()) {
-        avisa("Empresa não Encontrada!");
+    // The policy hides a company without rights; its code still exists.
+    const bool permitida = !q.field("DESCRICAO").isNull();
+    if (!permitida) {
+        avisa(q.field("CADASTRADA").asInteger() == 1
+                  ? QStringLiteral("ATENÇÃO! Usuário sem permissão para a Empresa informada. "
+                                   "Por favor verifique.")
+                  : QStringLiteral("Empresa não Encontrada!"));
         edtEmpresa->clear();
         lblEmpresa->clear();
         edtEmpresa->setFocus();
