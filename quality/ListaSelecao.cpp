@@ -3,6 +3,7 @@
 #include "common/Espera.h"
 #include "common/Rotinas.h"
 #include "host/ErrorRouting.h"
+#include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -142,6 +144,30 @@ QWidget* TListaSelecao::montarBarra(QWidget* parent, const QString& tituloQuanti
 void TListaSelecao::mostrarTotais(double quantidade, double peso) {
     lblQuantidade->setText(quantityText(quantidade));
     lblPeso->setText(weightText(peso));
+}
+
+namespace {
+
+// The arrangement of a grid's columns, kept per workstation account and
+// database user.
+QString chaveColunas(const ui::DataGrid& grid) {
+    const QString usuario =
+        DataModule_Library ? Data_Base().paramValue(QStringLiteral("USER NAME")) : QString();
+    return QStringLiteral("colunas/%1/%2")
+        .arg(usuario.isEmpty() ? QStringLiteral("-") : usuario, grid.objectName());
+}
+
+QSettings ajustesDasGrades() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope,
+                     QStringLiteral("controle_qualidade"), QStringLiteral("grades"));
+}
+
+} // namespace
+
+void TListaSelecao::lembrarColunas() {
+    grid->restoreColumnLayout(ajustesDasGrades().value(chaveColunas(*grid)).toString());
+    connect(grid, &ui::DataGrid::columnLayoutEdited, this,
+            [this] { ajustesDasGrades().setValue(chaveColunas(*grid), grid->columnLayout()); });
 }
 
 // The rows listed, or that the search found none; nothing while closed.

@@ -62,6 +62,9 @@ public:
 
     void atualizarTotais();
     void atualizarStatus();
+    // Once the grid has its columns: the user's arrangement of them comes
+    // back, and each change of it is kept (per user, QSettings).
+    void lembrarColunas();
     void zerarTotais();
     int contarSelecionados() const;
     void marcarTodos();

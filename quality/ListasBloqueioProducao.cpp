@@ -54,6 +54,7 @@ TListaSelecao* listaEtiquetas(db::Query& query, QWidget* aba, QVBoxLayout* pagin
         C("ID_BLOQUEIO_LOTE_ENTRADA").hidden().notCustomizable(),
     });
     l->grid->setFooterVisible(true);
+    l->lembrarColunas();
     return l;
 }
 
@@ -85,6 +86,7 @@ TListaSelecao* listaDocumentosBloqueados(db::Query& query, QWidget* aba, QVBoxLa
     });
     l->grid->setFitColumnsToWidth(true);
     l->grid->setFooterVisible(true);
+    l->lembrarColunas();
     return l;
 }
 
@@ -124,5 +126,6 @@ TListaSelecao* listaDevolucoes(db::Query& query, QWidget* aba, QVBoxLayout* pagi
         C("ID_BLOQUEIO_LOTE_ENTRADA").hidden().notCustomizable(),
     });
     l->grid->setFooterVisible(true);
+    l->lembrarColunas();
     return l;
 }

@@ -223,11 +223,16 @@ void DataGrid::connectModel() {
     };
     connect(header, &QHeaderView::sectionResized, this, [this, relayout](int c, int, int size) {
         // Hiding a column reports a width of 0: that is no width to keep.
-        if (!laying_ && c < columnCount() && size > 0 && !view_->gridHeader()->isSectionHidden(c))
+        if (!laying_ && c < columnCount() && size > 0 && !view_->gridHeader()->isSectionHidden(c)) {
             model_->setColumnLayout(c, size, !view_->gridHeader()->isSectionHidden(c));
+            layoutEditedByUser();
+        }
         relayout();
     });
-    connect(header, &QHeaderView::sectionMoved, this, relayout);
+    connect(header, &QHeaderView::sectionMoved, this, [this, relayout] {
+        layoutEditedByUser();
+        relayout();
+    });
     connect(header, &QHeaderView::geometriesChanged, this, relayout);
     connect(view_, &GridView::horizontallyScrolled, this, relayout);
     connect(filterRow_, &GridFilterRow::textEdited, this, [this](int c, const QString& text) {
@@ -277,6 +282,9 @@ void DataGrid::buildAutoColumns() {
 void DataGrid::setColumns(std::vector<GridColumn> columns) {
     model_->setColumns(std::move(columns));
     widenToTitles();
+    defaultColumns_.clear();
+    for (int c = 0; c < columnCount(); ++c)
+        defaultColumns_.push_back(column(c));
     filterRow_->rebuild();
     nameParts();
     applyColumnLayout();
@@ -396,6 +404,67 @@ void DataGrid::fitColumnsToContents() {
 void DataGrid::setRowStyle(GridModel::RowStyle style) {
     model_->setRowStyle(std::move(style));
     view_->viewport()->update();
+}
+
+void DataGrid::layoutEditedByUser() {
+    if (!laying_)
+        emit columnLayoutEdited();
+}
+
+// One column per entry, in the order shown: field, width, 1 or 0 for visible.
+QString DataGrid::columnLayout() const {
+    const GridHeader* header = view_->gridHeader();
+    QStringList entries;
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (c < 0 || c >= columnCount() || !column(c).inChooser || column(c).field.isEmpty())
+            continue;
+        entries << QStringLiteral("%1:%2:%3")
+                       .arg(column(c).field)
+                       .arg(column(c).width)
+                       .arg(isColumnVisible(c) ? 1 : 0);
+    }
+    return entries.join(QLatin1Char(';'));
+}
+
+void DataGrid::restoreColumnLayout(const QString& layout) {
+    GridHeader* header = view_->gridHeader();
+    laying_ = true;
+    int place = 0;
+    for (const QString& entry : layout.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        bool ok = parts.size() == 3;
+        const int width = ok ? parts[1].toInt(&ok) : 0;
+        int c = -1;
+        for (int k = 0; ok && k < columnCount(); ++k)
+            if (column(k).inChooser && column(k).field.compare(parts[0], Qt::CaseInsensitive) == 0)
+                c = k;
+        if (c < 0 || width <= 0)
+            continue;
+        // The customisable columns take the saved order among the places they hold.
+        while (place < header->count() && !column(header->logicalIndex(place)).inChooser)
+            ++place;
+        if (place < header->count())
+            header->moveSection(header->visualIndex(c), place++);
+        const bool visible = parts[2] == QLatin1String("1");
+        model_->setColumnLayout(c, std::max(width, header->titleWidth(c)), visible);
+        header->setSectionHidden(c, false);
+        header->resizeSection(c, column(c).width);
+        header->setSectionHidden(c, !visible);
+    }
+    laying_ = false;
+    if (fitToWidth_)
+        fitToWidth();
+    filterRow_->placeEditors();
+    footer_->update();
+}
+
+void DataGrid::resetColumnLayout() {
+    for (int c = 0; c < columnCount() && c < int(defaultColumns_.size()); ++c)
+        model_->setColumnLayout(c, defaultColumns_[size_t(c)].width,
+                                defaultColumns_[size_t(c)].visible);
+    applyColumnLayout();
+    emit columnLayoutEdited();
 }
 
 // The widths given are the defaults, but no title is cut.
@@ -885,8 +954,10 @@ QMenu* DataGrid::headerMenu(int c) {
         menu->addSeparator();
     }
     if (isColumn && column(c).inChooser)
-        connect(addTextAction(menu, texts::HideColumn), &QAction::triggered, this,
-                [this, c] { setColumnVisible(c, false); });
+        connect(addTextAction(menu, texts::HideColumn), &QAction::triggered, this, [this, c] {
+            setColumnVisible(c, false);
+            layoutEditedByUser();
+        });
     connect(addTextAction(menu, texts::ColumnChooser), &QAction::triggered, this,
             &DataGrid::showColumnChooser);
     if (isColumn)
@@ -894,6 +965,8 @@ QMenu* DataGrid::headerMenu(int c) {
                 [this, c] { view_->resizeColumnToContents(c); });
     connect(addTextAction(menu, texts::BestFitAll), &QAction::triggered, this,
             &DataGrid::fitColumnsToContents);
+    connect(addTextAction(menu, texts::RestoreColumns), &QAction::triggered, this,
+            &DataGrid::resetColumnLayout);
     return menu;
 }
 
@@ -907,8 +980,10 @@ void DataGrid::showColumnChooser() {
         connect(chooserList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
             const int c = item->data(Qt::UserRole).toInt();
             const bool on = item->checkState() == Qt::Checked;
-            if (isColumnVisible(c) != on)
+            if (isColumnVisible(c) != on) {
                 setColumnVisible(c, on);
+                layoutEditedByUser();
+            }
         });
         nameParts();
     }

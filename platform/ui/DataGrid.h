@@ -67,6 +67,14 @@ public:
     // Visible columns in their on-screen order.
     std::vector<int> visibleColumns() const;
     void fitColumnsToContents(); // every visible column to its widest shown text
+
+    // The user's arrangement of the columns (order, widths, visibility) as
+    // text to keep, and back; columns not offered for customisation keep
+    // their places. restoreColumnLayout ignores what no longer fits the
+    // columns. resetColumnLayout goes back to the columns as set.
+    QString columnLayout() const;
+    void restoreColumnLayout(const QString& layout);
+    void resetColumnLayout();
     void setRowStyle(GridModel::RowStyle style);
 
     // ---- options ----
@@ -153,6 +161,8 @@ signals:
     void filterChanged();
     // Every click on a title, whether the grid sorts by itself or not.
     void titleClicked(int column);
+    // The user moved, resized, hid or showed a column, or asked for the defaults.
+    void columnLayoutEdited();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -169,6 +179,7 @@ private:
     void onFilterChanged();
     void applyColumnLayout();
     void widenToTitles();
+    void layoutEditedByUser();
     void fitToWidth();
     void retranslate();
     void updateFilterBar();
@@ -190,6 +201,7 @@ private:
     QDialog* chooser_ = nullptr;
     QListWidget* chooserList_ = nullptr;
     QString partsBaseName_;
+    std::vector<GridColumn> defaultColumns_;
 
     bool sortingEnabled_ = true;
     bool groupingEnabled_ = true;

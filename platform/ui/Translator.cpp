@@ -43,6 +43,7 @@ const Text CollapseAll{"CollapseAll", "Recolher tudo"};
 const Text NoData{"NoData", "<Nenhum dado para exibir>"};
 const Text Blank{"Blank", "(Vazio)"};
 const Text Untitled{"Untitled", "(sem título)"};
+const Text RestoreColumns{"RestoreColumns", "Restaurar colunas padrão"};
 
 const std::vector<const Text*>& all() {
     static const std::vector<const Text*> list{&GroupByBox,
@@ -80,7 +81,8 @@ const std::vector<const Text*>& all() {
                                                &CollapseAll,
                                                &NoData,
                                                &Blank,
-                                               &Untitled};
+                                               &Untitled,
+                                               &RestoreColumns};
     return list;
 }
 } // namespace texts

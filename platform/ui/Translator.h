@@ -22,7 +22,7 @@ extern const Text GroupByBox, SortAscending, SortDescending, ClearSorting, Group
     ColumnChooserCaption, HideColumn, BestFit, BestFitAll, Filter, ClearFilter, ClearAllFilters,
     ShowFilterRow, HideFilterRow, FilterAll, FilterBlanks, FilterOk, FilterCancel, FilterBarCaption,
     FilterContains, FilterBeginsWith, FilterEquals, FilterIsBlank, FilterIsNotBlank, FilterOr,
-    FilterAnd, ExpandAll, CollapseAll, NoData, Blank, Untitled;
+    FilterAnd, ExpandAll, CollapseAll, NoData, Blank, Untitled, RestoreColumns;
 // Every text, for documentation and for writing a translation file.
 const std::vector<const Text*>& all();
 } // namespace texts

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -116,7 +117,11 @@ class TestUsabilidade : public QObject {
     }
 
 private slots:
-    void initTestCase() { sessao.iniciar(); }
+    void initTestCase() {
+        sessao.iniciar();
+        // The user's grid settings go to the test's own folder.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, sessao.dir.path());
+    }
 
     void init() {
         form = TF_Single_Form5::create<TF_BloqueioProducao>();
@@ -403,6 +408,50 @@ private slots:
                  QStringList());
         ui::DataGrid* grid = form->cxGridLoteEntrada;
         QVERIFY(grid->isColumnVisible(grid->columnIndex("SELECIONADO")));
+    }
+
+    // Widths, order and visibility a user gives the columns come back with
+    // the next form, until the grid's menu restores the defaults.
+    void theColumnsAreRememberedPerUser() {
+        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        auto* titulos = static_cast<ui::GridHeader*>(grid->view()->header());
+        const int status = grid->columnIndex("STATUS");
+        const int peso = grid->columnIndex("PESO");
+        const int larguraPadrao = grid->columnWidth(status);
+        const int lugarPadrao = titulos->visualIndex(status);
+        titulos->resizeSection(status, larguraPadrao + 77);
+        titulos->moveSection(lugarPadrao, 1);
+        QAction* ocultar = nullptr;
+        for (QAction* a : grid->headerMenu(peso)->actions())
+            if (a->text() == "Ocultar esta coluna")
+                ocultar = a;
+        QVERIFY(ocultar);
+        ocultar->trigger();
+
+        form.reset();
+        init();
+        grid = form->cxGridLoteEntrada;
+        titulos = static_cast<ui::GridHeader*>(grid->view()->header());
+        QCOMPARE(grid->columnWidth(status), larguraPadrao + 77);
+        QCOMPARE(titulos->visualIndex(status), 1);
+        QCOMPARE(titulos->visualIndex(grid->columnIndex("SELECIONADO")), 0);
+        QVERIFY(!grid->isColumnVisible(peso));
+        // Another grid keeps its own.
+        QVERIFY(form->Grid_Devolucao->isColumnVisible(
+            form->Grid_Devolucao->columnIndex("PESO_ETIQUETAS")));
+
+        QAction* padrao = nullptr;
+        for (QAction* a : grid->headerMenu(status)->actions())
+            if (a->text() == "Restaurar colunas padrão")
+                padrao = a;
+        QVERIFY(padrao);
+        padrao->trigger();
+        QCOMPARE(grid->columnWidth(status), larguraPadrao);
+        QCOMPARE(titulos->visualIndex(status), lugarPadrao);
+        QVERIFY(grid->isColumnVisible(peso));
+        form.reset();
+        init();
+        QCOMPARE(form->cxGridLoteEntrada->columnWidth(status), larguraPadrao);
     }
 
     // A plant PC's screen, 1366 x 768: the whole filter area, at least 15
