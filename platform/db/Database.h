@@ -74,8 +74,9 @@ public:
     std::function<void(Database&)> afterConnect;
 
     // Runs about every 50 ms on the statement's own thread while a statement
-    // waits for the server, with the time waited so far: the place to keep a
-    // window alive and offer to cancel. No statement may run from inside it.
+    // waits for the server or its rows arrive, with the time since it was
+    // sent: the place to keep a window alive and offer to cancel. No
+    // statement may run from inside it.
     std::function<void(std::chrono::milliseconds waited)> onWait;
     // Asks the server to cancel the statement running on this connection; the
     // statement then fails with Cancelled and the session stays usable. Safe
