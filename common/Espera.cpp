@@ -4,9 +4,7 @@
 #include "platform/db/DbError.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,30 +16,10 @@ namespace {
 
 constexpr int IntervaloPinturaMs = 50;
 
-bool ehEntradaDoUsuario(QEvent::Type tipo) {
-    switch (tipo) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::Close:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
-// The panel over the window, and the filter that keeps the rest of the
-// application from input while it shows: a click elsewhere could start
-// another statement on the busy connection.
-class TEspera::Painel : public QObject {
+// The panel over the window: what is going on and "Cancelar".
+class TEspera::Painel {
 public:
     Painel(QWidget* janela, const QString& texto, std::function<void()> aoCancelar)
         : aoCancelar_(std::move(aoCancelar)) {
@@ -63,36 +41,20 @@ public:
         layout->addWidget(rotulo_);
         layout->addWidget(barra);
         layout->addWidget(botao_, 0, Qt::AlignHCenter);
-        QObject::connect(botao_, &QPushButton::clicked, this, [this] { cancela(); });
+        QObject::connect(botao_, &QPushButton::clicked, quadro_, [this] { cancela(); });
         quadro_->setMinimumWidth(260);
         quadro_->adjustSize();
         quadro_->move((janela->width() - quadro_->width()) / 2,
                       (janela->height() - quadro_->height()) / 2);
         quadro_->raise();
         quadro_->show();
-        qApp->installEventFilter(this);
     }
-    ~Painel() override { delete quadro_.data(); }
+    ~Painel() { delete quadro_.data(); }
+    Painel(const Painel&) = delete;
+    Painel& operator=(const Painel&) = delete;
 
-protected:
-    bool eventFilter(QObject* alvo, QEvent* evento) override {
-        if (!alvo->isWidgetType() || !ehEntradaDoUsuario(evento->type()))
-            return false;
-        auto* widget = static_cast<QWidget*>(alvo);
-        if (quadro_ && quadro_->isAncestorOf(widget) && evento->type() != QEvent::Close)
-            return false;
-        if (evento->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape)
-            cancela();
-        // An accepted override keeps the window's shortcuts (Esc: Sair) quiet.
-        if (evento->type() == QEvent::ShortcutOverride)
-            evento->accept();
-        if (evento->type() == QEvent::Close)
-            evento->ignore();
-        return true;
-    }
+    QWidget* quadro() const { return quadro_; }
 
-private:
     void cancela() {
         if (!botao_->isEnabled())
             return;
@@ -101,6 +63,7 @@ private:
         aoCancelar_();
     }
 
+private:
     std::function<void()> aoCancelar_;
     QPointer<QFrame> quadro_;
     QLabel* rotulo_;
@@ -142,7 +105,8 @@ void TEspera::aguarda() {
     const qint64 decorrido = relogio_.elapsed();
     if (!painel_ && decorrido >= atrasoMs && janela_) {
         painel_ = std::make_unique<Painel>(janela_->window(), texto_, [this] { cancela(); });
-        // Something can still be clicked.
+        // Only the panel takes input now, and something can still be clicked.
+        cursor_.allowInputOnlyTo(painel_->quadro(), [this] { painel_->cancela(); });
         cursor_.change(Qt::BusyCursor);
     } else if (!painel_ || decorrido - pintadoEm_ < IntervaloPinturaMs) {
         return;

@@ -1,6 +1,7 @@
 #include "host/ModuleApplication.h"
 
 #include "host/C_Form5.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -45,10 +46,12 @@ ModuleApplication::ModuleApplication(QObject* parent)
     : QObject(parent) {
     setObjectName(QStringLiteral("Application"));
     installQtTranslation();
+    ui::WaitCursor::prepare();
 }
 
 ModuleApplication::~ModuleApplication() {
     destroyForms();
+    ui::WaitCursor::release();
     if (qtTranslation_)
         QCoreApplication::removeTranslator(qtTranslation_.get());
 }
