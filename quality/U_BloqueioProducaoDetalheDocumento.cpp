@@ -5,7 +5,7 @@
 #include "common/DBControles.h"
 #include "common/NumEdit.h"
 #include "common/Rotinas.h"
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
