@@ -150,9 +150,8 @@ QString TrocaTexto(const QString& texto, const QString& procura, const QString& 
     return result;
 }
 
-void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar) {
-    QString s = query.sql().join(QLatin1Char('\n'));
-    for (const QString& n : filtros) {
+QString AlternaSecoesSQL(QString s, const QStringList& secoes, bool ativar) {
+    for (const QString& n : secoes) {
         const QString activeStart = QStringLiteral("/*") + n + QStringLiteral("(I)*/");
         const QString activeEnd = QStringLiteral("/*") + n + QStringLiteral("(F)*/");
         const QString inactiveStart = QStringLiteral("/*") + n + QStringLiteral("(R)");
@@ -175,7 +174,20 @@ void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar)
             s = s.left(p1) + section + s.mid(end);
         }
     }
-    query.setSqlText(s);
+    return s;
+}
+
+void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar) {
+    query.setSqlText(AlternaSecoesSQL(query.sql().join(QLatin1Char('\n')), filtros, ativar));
+}
+
+void AplicaFiltrosSQL(db::Query& query, const QStringList& todas, const QStringList& ativas) {
+    QStringList inativas;
+    for (const QString& secao : todas)
+        if (!ativas.contains(secao))
+            inativas << secao;
+    const QString texto = AlternaSecoesSQL(query.sqlText(), inativas, false);
+    query.setSqlText(AlternaSecoesSQL(texto, ativas, true));
 }
 
 QString NomeEstacao() {

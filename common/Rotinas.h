@@ -27,6 +27,11 @@ void GravaClausulaIn(int chave, const db::Variant& valor);
 void GravaClausulaIn(int chave, const std::vector<db::Variant>& valores);
 QString TrocaTexto(const QString& texto, const QString& procura, const QString& troca);
 void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar);
+// The text alone: AlternaFiltroSQL without a query.
+QString AlternaSecoesSQL(QString texto, const QStringList& secoes, bool ativar);
+// Before a search, in one pass: every section of `todas` off, those of
+// `ativas` on; the query's text is set (and its parameters re-read) once.
+void AplicaFiltrosSQL(db::Query& query, const QStringList& todas, const QStringList& ativas);
 QString NomeEstacao();
 
 namespace ui {
