@@ -389,7 +389,7 @@ void TF_BloqueioProducao::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardMod
     // F3 in a code field clicks its lookup button; the origin filters have none.
     if (Sender == edtEmpresa)
         btnEmpresa->click();
-    else
+    else if (!teclaPesquisaAbas(focusWidget()))
         filtros_->teclaPesquisa(Sender);
 }
 

@@ -234,6 +234,8 @@ public:
     void Q_LoteEntradaAfterScroll();
     void Q_LoteEntradaAfterClose();
     void cxGridLoteEntradaDblClick();
+    void Spb_DetalhesDocumentosBloqueioClick();
+    void Spb_DetalhesDevolucaoBloqueioClick();
 
     // Selection, totals and export, on every list (TListaSelecao).
     void atualizarTotais(int aba) { lista(aba).atualizarTotais(); }
@@ -259,6 +261,9 @@ private:
     void ligaAbaEtiquetas();
     void ligaFiltrosCodigo();
     void ligaAbasBloqueio();
+    void montaSetorMotivo(QGridLayout* grade);
+    void montaPedidoBO(QGridLayout* grade);
+    bool teclaPesquisaAbas(const QObject* Sender); // F3 in a code field of the blocks tabs
 
     db::Variant valorDoContexto(const QString& parametro) const;
     void defineCodigo(TNumEdit* campo, double valor);

@@ -490,7 +490,7 @@ void TF_BloqueioProducaoDetalheDocumento::bindOperacao(db::Query& q) {
     definir(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"),
             [&](db::Param& p) { p.setInteger(std::int64_t(Edt_MotivoBloqueio->Value())); });
     for (const QString& campo : {QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("OBSERVACAO"),
-                                QStringLiteral("PARECER_DESBLOQUEIO")})
+                                 QStringLiteral("PARECER_DESBLOQUEIO")})
         definir(campo, [&](db::Param& p) { p.setText(texto(campo)); });
 }
 

@@ -86,7 +86,7 @@ private slots:
     // Open blocks only, one row each, return blocks left to their tab while
     // return blocking is on; the document operators match as typed.
     void documentsList() {
-        const QString documentos = "documentos_bloqueados.sql";
+        const QString documentos = "lista_documentos_bloqueados.sql";
         QCOMPARE(blocos(documentos), QString("1|4|5"));
         QCOMPARE(blocos(documentos, inteiro("ATIVA_BLOQUEIO_DEVOLUCAO", 0)), QString("1|6|4|5"));
         QCOMPARE(blocos(documentos, inteiro("ATIVA_BLOQUEIO_DEVOLUCAO", 2)), QString());
@@ -125,7 +125,7 @@ private slots:
             "(8, 1, 1, 1, '2024-03-09 08:00', 'cq_qualidade', 90, 'NC-CANCELADAS'), "
             "(8, 1, 1, 1, '2024-03-09 09:00', 'cq_qualidade', 91, 'NC-MISTO'), "
             "(1, 1, 1, 1, '2024-03-09 09:00', 'cq_qualidade', 91, 'NC-MISTO')");
-        auto q = lista("documentos_bloqueados.sql", {});
+        auto q = lista("lista_documentos_bloqueados.sql", {});
         QStringList figuras;
         for (int l = 0; l < q->recordCount(); ++l)
             figuras << QString("%1:%2:%3")
@@ -139,7 +139,7 @@ private slots:
 
     // Situation, figures and result of each return block; the filters.
     void returnsList() {
-        const QString devolucoes = "devolucoes_bloqueadas.sql";
+        const QString devolucoes = "lista_devolucoes.sql";
         QCOMPARE(blocos(devolucoes), QString("6|8|7"));
         QCOMPARE(blocos(devolucoes, inteiro("SITUACAO", 0)), QString("6"));
         QCOMPARE(blocos(devolucoes, inteiro("SITUACAO", 1)), QString("8|7"));
