@@ -12,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/DialogoBloqueio.h"
+#include "quality/FiltrosCodigo.h"
 #include "quality/SqlRecurso.h"
 
 #include <QGridLayout>
@@ -45,16 +46,6 @@ TDBText* textoCampo(const QString& nome, db::Query* fonte, const QString& campo,
     t->link()->setDataSource(fonte);
     t->link()->setDataField(campo);
     return t;
-}
-
-TNumEdit* campoCodigo(const QString& nome, QWidget* parent) {
-    auto* e = new TNumEdit(parent);
-    e->setObjectName(nome);
-    e->setDecimals(0);
-    e->setShowSeparator(false);
-    e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(70);
-    return e;
 }
 
 QLabel* rotulo(const QString& nome, const QString& texto, QWidget* parent) {
