@@ -765,11 +765,6 @@ void TF_BloqueioProducao::B_LimparFiltroClick() {
     // The other tabs' filters.
     filtrosDocumentos_->limpa();
     filtrosDevolucoes_->limpa();
-    for (TNumEdit* campo : {edtSetorResponsavel, edtMotivoBloqueio, Edt_Pedido, Edt_BO})
-        campo->setValue(0);
-    for (QLabel* descricao :
-         {Lbl_SetorResponsavel, Lbl_MotivoBloqueio, Lbl_DescricaoPedido, Lbl_DescricaoBO})
-        descricao->setText("<Todos>");
     RdG_SituacaoDevolucao->setItemIndex(0);
     coloreCamposData();
     fechaListas();
