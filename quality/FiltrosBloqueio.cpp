@@ -268,4 +268,7 @@ void TFiltrosBloqueio::limpa() {
     documento->setEnabled(false);
     operador->setCurrentIndex(-1);
     operador->setEnabled(false);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{periodo.inicio, periodo.fim, operador, documento})
+        ui::colourByState(w);
 }

@@ -538,9 +538,13 @@ private slots:
         for (const char* caixa :
              {"CkB_DataBloqueio", "CkB_Documentos", "CkB_Periodo", "CkB_DocumentoDevolucao"})
             QVERIFY2(!w<QCheckBox>(caixa)->isChecked(), caixa);
+        const QColor desligado = form->style()->standardPalette().color(QPalette::Button);
         for (const char* data : {"Edt_DataBloqueioInicio", "Edt_DataBloqueioFinal",
-                                 "Edt_PeriodoInicio", "Edt_PeriodoFinal"})
-            QVERIFY2(w<ui::DateEdit>(data)->isEmpty() && !w<ui::DateEdit>(data)->isEnabled(), data);
+                                 "Edt_PeriodoInicio", "Edt_PeriodoFinal"}) {
+            auto* campo = w<ui::DateEdit>(data);
+            QVERIFY2(campo->isEmpty() && !campo->isEnabled(), data);
+            QCOMPARE(campo->palette().color(QPalette::Base), desligado);
+        }
         QVERIFY(form->Edt_Documento->text().isEmpty() && !form->Edt_Documento->isEnabled());
         QCOMPARE(form->ComboOperador->currentIndex(), -1);
         for (TNumEdit* campo :
