@@ -594,6 +594,37 @@ private slots:
         QVERIFY(form->findChildren<TF_BloqueioProducaoDetalheDocumento*>().isEmpty());
     }
 
+    // Another station released the block after the list was read: the
+    // detail opens empty, says so on release, stores nothing and the list
+    // is searched again without the block.
+    void documentReleasedMeanwhile() {
+        abrirAba(F::AbaDocumentos);
+        s.outraEstacao()->execute("SELECT norda_pcp.desbloqueia_documento(5, 20, 11, "
+                                  "'Liberado pela outra estação.')");
+        form->Grid_DocumentosBloqueados->setCurrentRow(linhaDoBloco(F::AbaDocumentos, 5));
+        int vezes = 0, registros = -1;
+        const Resposta r =
+            responder([&] { form->Spb_DetalhesDocumentosBloqueio->click(); }, QMessageBox::NoButton,
+                      [&](QWidget* janela) {
+                          auto* d = qobject_cast<TF_BloqueioProducaoDetalheDocumento*>(janela);
+                          if (!d || vezes++)
+                              return void(janela->close());
+                          registros = d->Qr_HistBloqueioLoteEntrada->recordCount() +
+                                      d->Qr_Lote_Entrada->recordCount();
+                          d->Edt_SetorResponsavel->setText("10");
+                          d->Edt_MotivoBloqueio->setText("12");
+                          d->DBMemo2->setPlainText("Tentativa depois da outra estação.");
+                          QTimer::singleShot(0, d->B_Desbloqueio, &QToolButton::click);
+                      });
+        QCOMPARE(registros, 0);
+        QVERIFY2(r.texto.startsWith("ATENÇÃO! O bloqueio do documento NC-2024-005 já foi "
+                                    "desbloqueado por "),
+                 qPrintable(r.texto));
+        QCOMPARE(bloco(5), (QStringList{"2", "5", "Liberado pela outra estação.", "True"}));
+        QVERIFY(lista(F::AbaDocumentos).active());
+        QVERIFY(!blocos(F::AbaDocumentos).split('|').contains("5"));
+    }
+
     // A return released in two steps from its detail: the list moves from
     // "Pendente de análise" to "Analisado / Liberado parcial", then "Liberado
     // Integral", and the block record carries the second step's data.
