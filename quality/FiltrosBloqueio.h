@@ -67,12 +67,12 @@ struct CodigoBloqueio {
     // The further refusals, in order, of the row found; empty accepts it.
     std::function<QString(db::Query&)> recusa;
 
-    long long codigo() const;
+    long long codigo() const; // -1, which matches nothing, for a code no bigint holds
 };
 
-// The period and document filters of a blocks tab (blocked documents,
-// returns) over its list's statement: the period row at `linha` of the grid
-// and the document row (box, caption, operator, number) under it.
+// The filters of a blocks tab (blocked documents, returns) over its list's
+// statement: the period row at `linha` of the grid, the document row (box,
+// caption, operator, number) under it, and the tab's code fields.
 class TFiltrosBloqueio : public QObject {
     Q_OBJECT
 public:
