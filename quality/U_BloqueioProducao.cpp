@@ -126,6 +126,10 @@ void TF_BloqueioProducao::montaBarraFerramentas() {
     B_LimparFiltro->setFixedWidth(90);
     onEvent(B_Localizar, &QToolButton::clicked, this, &TF_BloqueioProducao::B_LocalizarClick);
     onEvent(B_LimparFiltro, &QToolButton::clicked, this, &TF_BloqueioProducao::B_LimparFiltroClick);
+    onEvent(B_Bloquear, &QToolButton::clicked, this, &TF_BloqueioProducao::B_BloquearClick);
+    onEvent(B_Desbloquear, &QToolButton::clicked, this, &TF_BloqueioProducao::B_DesbloquearClick);
+    onEvent(B_ConsultaEtiqueta, &QToolButton::clicked, this,
+            &TF_BloqueioProducao::B_ConsultaEtiquetaClick);
 }
 
 QWidget* TF_BloqueioProducao::montaBarraEmpresa() {
@@ -273,6 +277,8 @@ QWidget* TF_BloqueioProducao::montaAbaEtiquetas() {
     listas_.push_back(etiquetas);
     cxGridLoteEntrada = etiquetas->grid;
     Spb_DetalhesBloqueio = etiquetas->detalhes;
+    onEvent(Spb_DetalhesBloqueio, &QToolButton::clicked, this,
+            &TF_BloqueioProducao::Spb_DetalhesBloqueioClick);
     b_SelecionarTodos = etiquetas->selecionarTodos;
     b_DesmarcarTodos = etiquetas->desmarcarTodos;
     b_InverterSelecao = etiquetas->inverterSelecao;
@@ -455,8 +461,13 @@ void TF_BloqueioProducao::edtEmpresaExit() {
     q.setSqlText(sqlRecurso("valida_empresa.sql"));
     q.param("CHAVE").setInteger(empresa);
     q.open();
-    if (q.isEmpty() || q.field("DESCRICAO").isNull()) {
-        avisa("Empresa não Encontrada!");
+    // The policy hides a company without rights; its code still exists.
+    const bool permitida = !q.field("DESCRICAO").isNull();
+    if (!permitida) {
+        avisa(q.field("CADASTRADA").asInteger() == 1
+                  ? QStringLiteral("ATENÇÃO! Usuário sem permissão para a Empresa informada. "
+                                   "Por favor verifique.")
+                  : QStringLiteral("Empresa não Encontrada!"));
         edtEmpresa->clear();
         lblEmpresa->clear();
         edtEmpresa->setFocus();
@@ -740,8 +751,7 @@ void TF_BloqueioProducao::Q_LoteEntradaAfterClose() {
 }
 
 void TF_BloqueioProducao::cxGridLoteEntradaDblClick() {
-    if (B_ConsultaEtiqueta->isEnabled())
-        B_ConsultaEtiqueta->click();
+    B_ConsultaEtiquetaClick();
 }
 
 void TF_BloqueioProducao::B_LimparFiltroClick() {

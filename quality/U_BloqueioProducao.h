@@ -234,6 +234,15 @@ public:
     void Q_LoteEntradaAfterScroll();
     void Q_LoteEntradaAfterClose();
     void cxGridLoteEntradaDblClick();
+    void B_BloquearClick();
+    void B_DesbloquearClick();
+    void Spb_DetalhesBloqueioClick();
+    void B_ConsultaEtiquetaClick();
+    // Refuses (with its warning) a selection that mode "B" or "D" cannot act on.
+    bool validarSelecao(const QString& modo);
+    // Writes the ticked rows' keys (1 labels, 9 blocks); false when none or a
+    // label's status cannot be blocked.
+    bool carregarChavesSelecionadas(const QString& modo);
     void Spb_DetalhesDocumentosBloqueioClick();
     void Spb_DetalhesDevolucaoBloqueioClick();
 
@@ -279,6 +288,9 @@ private:
     void estadoBotoesEtiquetas();
     int abaAtiva() const;
     void avisa(const QString& texto);
+    bool confirma(const QString& pergunta);
+    void abreBloqueioDetalhe(const QString& operacao, int tipoOperacaoDocumento,
+                             const QString& documento);
 
     std::unique_ptr<TFiltrosCodigo> filtros_;
     std::vector<TListaSelecao*> listas_;

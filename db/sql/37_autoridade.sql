@@ -72,3 +72,18 @@ $$;
 
 COMMENT ON FUNCTION norda.almoxarifados_sessao() IS
     'Warehouses of the companies this session may read.';
+
+-- Whether a company code exists at all, whoever asks: the company field tells
+-- "no right" apart from "no such company" (the name stays behind the policy).
+CREATE FUNCTION norda.empresa_cadastrada(p_codigo_empresa integer)
+    RETURNS integer
+    LANGUAGE sql STABLE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    RETURN CASE
+               WHEN EXISTS (SELECT 1 FROM norda_fis.empresa e WHERE e.codigo_empresa = p_codigo_empresa)
+               THEN 1
+               ELSE 0
+           END;
+
+COMMENT ON FUNCTION norda.empresa_cadastrada(integer) IS
+    '1 when the company code exists, whether or not this session may read it.';

@@ -168,6 +168,27 @@ private slots:
         QVERIFY(!labels().active());
     }
 
+    // The plant user works with companies 1 and 3: company 2 is refused by
+    // name, and its labels cannot be reached through the label field either.
+    void otherCompanyIsRefused() {
+        form->edtEmpresa->setValue(2);
+        QCOMPARE(messageOf([&] { form->edtEmpresaExit(); }),
+                 QString("ATENÇÃO! Usuário sem permissão para a Empresa informada. Por favor "
+                         "verifique."));
+        QCOMPARE(form->edtEmpresa->Value(), 0.0);
+        QCOMPARE(form->lblEmpresa->text(), QString());
+        form->edtEmpresa->setValue(99);
+        QCOMPARE(messageOf([&] { form->edtEmpresaExit(); }), QString("Empresa não Encontrada!"));
+
+        const QString label = "100040"; // company 2, warehouse 201
+        form->ckbEtiqueta->setChecked(true);
+        form->ckbEtiquetaClick();
+        form->edtEtiqueta->setText(label);
+        QCOMPARE(messageOf([&] { form->edtEtiquetaExit(); }),
+                 QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
+        QCOMPARE(form->edtEmpresa->Value(), 0.0);
+    }
+
     void statusesAndDerivedColumns() {
         listEverything();
         const auto status = column("STATUS");
