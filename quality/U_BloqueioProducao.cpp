@@ -394,22 +394,13 @@ void TF_BloqueioProducao::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardMod
     if (Key != Qt::Key_F3)
         return;
     // F3 in a code field clicks its lookup button; the origin filters have none.
-    const std::pair<QObject*, QToolButton*> outrosCodigos[] = {
-        {edtEmpresa, btnEmpresa},
-        {edtSetorResponsavel, btnSetorResponsavel},
-        {edtMotivoBloqueio, btnMotivoBloqueio},
-        {Edt_Pedido, SpB_PedidoDevolucao},
-        {Edt_BO, SpB_BODevolucao},
-    };
     // The key is spent: after the lookup it must not reach the window again.
-    for (const auto& [campo, botao] : outrosCodigos)
-        if (Sender == campo) {
-            Key = 0;
-            botao->click();
-            return;
-        }
-    if (filtros_->teclaPesquisa(Sender))
+    if (Sender == edtEmpresa) {
         Key = 0;
+        btnEmpresa->click();
+    } else if (teclaPesquisaAbas(Sender) || filtros_->teclaPesquisa(Sender)) {
+        Key = 0;
+    }
 }
 
 void TF_BloqueioProducao::avisa(const QString& texto) {
@@ -798,11 +789,6 @@ void TF_BloqueioProducao::B_LimparFiltroClick() {
     // The other tabs' filters.
     filtrosDocumentos_->limpa();
     filtrosDevolucoes_->limpa();
-    for (TNumEdit* campo : {edtSetorResponsavel, edtMotivoBloqueio, Edt_Pedido, Edt_BO})
-        campo->setValue(0);
-    for (QLabel* descricao :
-         {Lbl_SetorResponsavel, Lbl_MotivoBloqueio, Lbl_DescricaoPedido, Lbl_DescricaoBO})
-        descricao->setText("<Todos>");
     RdG_SituacaoDevolucao->setItemIndex(0);
     coloreCamposData();
     fechaListas();
