@@ -3,7 +3,7 @@ BUILD   ?= build
 RUN     ?= .run
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps build demo test bench db-start db-stop clean format
+.PHONY: all deps build demo station test bench db-start db-stop clean format
 
 all: build
 
@@ -15,7 +15,12 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
+	@echo "A shop-floor station (label inquiry with a barcode reader): make station, or"
+	@echo "  scripts/estacao.sh --reader   then: printf '100001\\r\\n' > .run/estacao/leitor"
 	@scripts/demo.sh
+
+station: build
+	@scripts/estacao.sh --reader
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -1,6 +1,6 @@
 #include "common/C_PesquisaGlobal.h"
 
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 

@@ -1,6 +1,6 @@
 #include "common/C_PesquisaGlobal5.h"
 
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 
@@ -54,8 +54,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
 }
 
 db::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField,
-                                     int DefaultOperator, pgStyle Style,
-                                     const QString& OrderField) {
+                                     int DefaultOperator, pgStyle Style, const QString& OrderField,
+                                     const Valores& ValoresParametros) {
     db::Query& q = Query();
     q.close();
     // The server wants a name for the wrapped statement.
@@ -65,6 +65,9 @@ db::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int De
     if (!ordem.isEmpty())
         linhas << QStringLiteral("ORDER BY ") + pesquisa::identificador(ordem);
     q.setSql(linhas);
+    for (const auto& [nome, valor] : ValoresParametros)
+        if (db::Param* parametro = q.findParam(nome))
+            parametro->setValue(valor);
     abrirQuery();
 
     modoPesquisa_ = Style == pgWordSearch;

@@ -2,6 +2,9 @@
 
 #include "common/C_PesquisaBase.h"
 
+#include <QList>
+#include <QPair>
+
 class QToolButton;
 
 // The pick list behind every lookup button: wraps a SELECT, searches by one
@@ -11,10 +14,16 @@ class TF_PesquisaGlobal5 : public TPesquisaColunas {
 public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
 
+    // Values the caller's statement takes as bound parameters, by name.
+    using Valores = QList<QPair<QString, db::Variant>>;
+
     // ResultField, DefaultField and DefaultOperator count from 1. Null when
-    // nothing was chosen.
+    // nothing was chosen. ValoresParametros bind the statement's own
+    // parameters (names it lacks are skipped), which keep their values
+    // through every search and sort of this use.
     db::Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                     pgStyle Style, const QString& OrderField = {});
+                     pgStyle Style, const QString& OrderField = {},
+                     const Valores& ValoresParametros = {});
 
     QToolButton* B_Localiza;
     QWidget* Panel_Pesquisa;

@@ -1,6 +1,6 @@
 #include "common/DBNumEdt.h"
 
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "platform/db/DbError.h"
 
 #include <QKeyEvent>

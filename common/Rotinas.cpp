@@ -3,59 +3,11 @@
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QSysInfo>
 
 using db::Variant;
-
-namespace {
-
-// ASCII letters only: accented letters keep their case, as the server's own
-// upper-casing of the original platform did.
-QString asciiUpper(const QString& text) {
-    QString result = text;
-    for (QChar& c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return result;
-}
-
-} // namespace
-
-QString LeParametrosBDE() {
-    db::Query q(Data_Base());
-    q.setSql({QStringLiteral(
-        "select * from norda.norda_session where name like '*BDE*%' order by n_value")});
-    q.open();
-    QString lines;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString name = q.field(QStringLiteral("name")).asString();
-        lines += TrocaTexto(name, QStringLiteral("*BDE*"), QString()) + QLatin1Char('=') +
-                 q.field(QStringLiteral("c_value")).asString() + QLatin1Char('\n');
-    }
-    q.close();
-    q.setSql({QStringLiteral("delete from norda.norda_session where name like '*BDE*%'")});
-    q.execSql();
-    return lines;
-}
-
-double DataHoraServidor() {
-    db::Query q(Data_Base());
-    q.setSql({QStringLiteral("SELECT NORDA.SYSDATE() \"Data\" FROM DUAL")});
-    q.open();
-    return db::toDays(q.field(QStringLiteral("Data")).asDateTime());
-}
-
-QString NomeEmpresa(double codigo) {
-    if (codigo <= 0)
-        return QStringLiteral("<Todas>");
-    db::Query q(Data_Base());
-    q.setSql({QStringLiteral(
-        "select RAZAO_SOCIAL NOME from NORDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
-    q.param(QStringLiteral("empresa")).setFloat(codigo);
-    q.open();
-    return asciiUpper(q.field(QStringLiteral("NOME")).asString());
-}
 
 Variant BuscaValor(const QString& tabela, const QString& campo, const QString& campoChave,
                    const QString& condicao, const Variant& valorChave) {
@@ -74,13 +26,6 @@ Variant BuscaValor(const QString& tabela, const QString& campo, const QString& c
     return q.field(0).value();
 }
 
-Variant EmpresaAtual() {
-    db::Query q(Data_Base());
-    q.setSql({QStringLiteral("select PKG_NORDA.Get_Empresa() EMPRESA from dual")});
-    q.open();
-    return Variant(q.field(QStringLiteral("EMPRESA")).asInteger());
-}
-
 void LimpaClausulaIn(int chave) {
     db::Query q(Data_Base());
     q.setSql({QStringLiteral("DELETE FROM NORDA.CLAUSULA_IN WHERE CHAVE = :Chave")});
@@ -88,9 +33,12 @@ void LimpaClausulaIn(int chave) {
     q.execSql();
 }
 
-void GravaClausulaIn(int chave, const Variant& valor) {
+namespace {
+
+enum class ColunaClausula { Numero, Data, Caracter };
+
+ColunaClausula colunaDe(const Variant& valor) {
     using K = Variant::Kind;
-    QString coluna;
     switch (valor.kind()) {
     case K::SmallInt:
     case K::Integer:
@@ -98,16 +46,64 @@ void GravaClausulaIn(int chave, const Variant& valor) {
     case K::Single:
     case K::Double:
     case K::Currency:
-        coluna = QStringLiteral("NUMERO ) ");
-        break;
+        return ColunaClausula::Numero;
     case K::DateTime:
-        coluna = QStringLiteral("DATA )");
-        break;
+        return ColunaClausula::Data;
     case K::Text:
-        coluna = QStringLiteral("CARACTER ) ");
-        break;
+        return ColunaClausula::Caracter;
     default:
         throw db::Error(QStringLiteral("Tipo de dado inválido!"));
+    }
+}
+
+// One element of an array literal, quoted: text may hold commas, braces and quotes.
+QString elementoArray(const Variant& valor, ColunaClausula coluna) {
+    QString texto;
+    switch (coluna) {
+    case ColunaClausula::Numero:
+        texto = QString::number(valor.toDouble(), 'g', 17);
+        break;
+    case ColunaClausula::Data:
+        texto = valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        break;
+    case ColunaClausula::Caracter:
+        texto = valor.toString();
+        texto.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        texto.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        break;
+    }
+    return QLatin1Char('"') + texto + QLatin1Char('"');
+}
+
+const char* insercaoEmMassa(ColunaClausula coluna) {
+    switch (coluna) {
+    case ColunaClausula::Numero:
+        return "INSERT INTO NORDA.CLAUSULA_IN (CHAVE, NUMERO) "
+               "SELECT :CHAVE, UNNEST(CAST(:DADOS AS numeric[]))";
+    case ColunaClausula::Data:
+        return "INSERT INTO NORDA.CLAUSULA_IN (CHAVE, DATA) "
+               "SELECT :CHAVE, UNNEST(CAST(:DADOS AS timestamp(0)[]))";
+    case ColunaClausula::Caracter:
+        break;
+    }
+    return "INSERT INTO NORDA.CLAUSULA_IN (CHAVE, CARACTER) "
+           "SELECT :CHAVE, UNNEST(CAST(:DADOS AS text[]))";
+}
+
+} // namespace
+
+void GravaClausulaIn(int chave, const Variant& valor) {
+    QString coluna;
+    switch (colunaDe(valor)) {
+    case ColunaClausula::Numero:
+        coluna = QStringLiteral("NUMERO ) ");
+        break;
+    case ColunaClausula::Data:
+        coluna = QStringLiteral("DATA )");
+        break;
+    case ColunaClausula::Caracter:
+        coluna = QStringLiteral("CARACTER ) ");
+        break;
     }
     db::Query q(Data_Base());
     q.setSql({QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , "), coluna,
@@ -115,6 +111,29 @@ void GravaClausulaIn(int chave, const Variant& valor) {
     q.param(QStringLiteral("CHAVE")).setInteger(chave);
     q.param(QStringLiteral("DADOS")).setText(valor.toString());
     q.execSql();
+}
+
+void GravaClausulaIn(int chave, const std::vector<Variant>& valores) {
+    // Every value is checked before anything reaches the server.
+    QStringList elementos[3];
+    for (const Variant& valor : valores) {
+        const ColunaClausula coluna = colunaDe(valor);
+        elementos[int(coluna)] << elementoArray(valor, coluna);
+    }
+    db::Transaction tx(Data_Base());
+    for (ColunaClausula coluna :
+         {ColunaClausula::Numero, ColunaClausula::Data, ColunaClausula::Caracter}) {
+        const QStringList& lista = elementos[int(coluna)];
+        if (lista.isEmpty())
+            continue;
+        db::Query q(Data_Base());
+        q.setSqlText(QString::fromLatin1(insercaoEmMassa(coluna)));
+        q.param(QStringLiteral("CHAVE")).setInteger(chave);
+        q.param(QStringLiteral("DADOS"))
+            .setText(QLatin1Char('{') + lista.join(QLatin1Char(',')) + QLatin1Char('}'));
+        q.execSql();
+    }
+    tx.commit();
 }
 
 QString TrocaTexto(const QString& texto, const QString& procura, const QString& troca) {
@@ -131,9 +150,8 @@ QString TrocaTexto(const QString& texto, const QString& procura, const QString& 
     return result;
 }
 
-void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar) {
-    QString s = query.sql().join(QLatin1Char('\n'));
-    for (const QString& n : filtros) {
+QString AlternaSecoesSQL(QString s, const QStringList& secoes, bool ativar) {
+    for (const QString& n : secoes) {
         const QString activeStart = QStringLiteral("/*") + n + QStringLiteral("(I)*/");
         const QString activeEnd = QStringLiteral("/*") + n + QStringLiteral("(F)*/");
         const QString inactiveStart = QStringLiteral("/*") + n + QStringLiteral("(R)");
@@ -156,7 +174,20 @@ void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar)
             s = s.left(p1) + section + s.mid(end);
         }
     }
-    query.setSqlText(s);
+    return s;
+}
+
+void AlternaFiltroSQL(db::Query& query, const QStringList& filtros, bool ativar) {
+    query.setSqlText(AlternaSecoesSQL(query.sql().join(QLatin1Char('\n')), filtros, ativar));
+}
+
+void AplicaFiltrosSQL(db::Query& query, const QStringList& todas, const QStringList& ativas) {
+    QStringList inativas;
+    for (const QString& secao : todas)
+        if (!ativas.contains(secao))
+            inativas << secao;
+    const QString texto = AlternaSecoesSQL(query.sqlText(), inativas, false);
+    query.setSqlText(AlternaSecoesSQL(texto, ativas, true));
 }
 
 QString NomeEstacao() {
@@ -167,5 +198,5 @@ QString NomeEstacao() {
                                cliente.contains(QLatin1Char('?')) ||
                                cliente.contains(QChar(0x00FF));
     const QString nome = usaComputador ? QSysInfo::machineHostName().left(15) : cliente;
-    return asciiUpper(nome);
+    return MaiusculasAscii(nome);
 }

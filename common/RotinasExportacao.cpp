@@ -46,13 +46,6 @@ private:
     std::vector<int> rows_;
 };
 
-QString asciiUpper(QString text) {
-    for (QChar& c : text)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return text;
-}
-
 } // namespace
 
 QString EscolheArquivoExportacao() {
@@ -81,7 +74,7 @@ void ExportaGridExcel(ui::DataGrid& grid) {
     if (name.isEmpty())
         return;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : asciiUpper(name.mid(dot));
+    const QString extension = dot < 0 ? QString() : MaiusculasAscii(name.mid(dot));
     if (extension != QLatin1String(".XLS") && extension != QLatin1String(".XLSX"))
         throw std::runtime_error("Extensão de arquivo não suportada!");
 

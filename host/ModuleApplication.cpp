@@ -1,16 +1,8 @@
 #include "host/ModuleApplication.h"
 
-#include "common/C_PesquisaGlobal.h"
-#include "common/C_PesquisaGlobal2.h"
-#include "common/C_PesquisaGlobal5.h"
-#include "common/C_PesquisaGlobal5Report.h"
 #include "host/C_Form5.h"
-#include "host/U_Datamodule_Library.h"
-#include "host/U_Erro.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QtGlobal>
 
 namespace {
 
@@ -26,9 +18,9 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& error) {
-            ModuleApplication::instance()->handleException(error);
+            errors::handle(error);
         } catch (...) {
-            ModuleApplication::instance()->handleUnknownException();
+            errors::handleUnknown();
         }
         return false;
     }
@@ -45,13 +37,6 @@ void ensureQtApplication() {
     ownApplication = std::make_unique<OwnApplication>(argc, argv);
 }
 
-// Sets the module-wide reference to null before its object goes.
-template <class T> void destroy(T*& reference) {
-    T* object = reference;
-    reference = nullptr;
-    delete object;
-}
-
 } // namespace
 
 ModuleApplication::ModuleApplication(QObject* parent)
@@ -60,30 +45,23 @@ ModuleApplication::ModuleApplication(QObject* parent)
 }
 
 ModuleApplication::~ModuleApplication() {
-    for (const QPointer<QWidget>& form : forms_) {
-        // Forms still open at unload get their destruction handler too.
-        if (auto* single = qobject_cast<TF_Single_Form5*>(form.data()))
-            single->BeforeDestruction();
-        delete form.data();
-    }
-    destroyModuleObjects();
+    destroyForms();
 }
 
 ModuleApplication* ModuleApplication::instance() {
-    if (!theApplication)
-        startup();
+    if (!theApplication) {
+        ensureQtApplication();
+        theApplication = new ModuleApplication;
+    }
     return theApplication;
 }
 
-void ModuleApplication::startup() {
-    if (theApplication)
-        return;
-    ensureQtApplication();
-    theApplication = new ModuleApplication;
-    theApplication->createModuleObjects();
+bool ModuleApplication::exists() {
+    return theApplication != nullptr;
 }
 
 void ModuleApplication::shutdown() {
+    errors::setHandler({});
     // Without a Qt application (the host has already torn its own down) the
     // windows cannot be destroyed safely; the process is ending anyway.
     if (!QCoreApplication::instance()) {
@@ -95,22 +73,15 @@ void ModuleApplication::shutdown() {
     ownApplication.reset();
 }
 
-void ModuleApplication::createModuleObjects() {
-    F_PesquisaGlobal = new TF_PesquisaGlobal;
-    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
-    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
-    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
-    F_Erro = new TF_Erro;
-    DataModule_Library = new TDataModule_Library;
-}
-
-void ModuleApplication::destroyModuleObjects() {
-    destroy(F_PesquisaGlobal);
-    destroy(F_PesquisaGlobal2);
-    destroy(F_PesquisaGlobal5);
-    destroy(F_PesquisaGlobal5Report);
-    destroy(F_Erro);
-    destroy(DataModule_Library);
+void ModuleApplication::destroyForms() {
+    const std::vector<QPointer<QWidget>> forms = std::move(forms_);
+    forms_.clear();
+    for (const QPointer<QWidget>& form : forms) {
+        // Forms still open at unload get their destruction handler too.
+        if (auto* single = qobject_cast<TF_Single_Form5*>(form.data()))
+            single->BeforeDestruction();
+        delete form.data();
+    }
 }
 
 QWidget* ModuleApplication::applicationWindow() {
@@ -124,24 +95,4 @@ QWidget* ModuleApplication::applicationWindow() {
 void ModuleApplication::adoptForm(QWidget* form) {
     std::erase_if(forms_, [](const QPointer<QWidget>& f) { return f.isNull(); });
     forms_.emplace_back(form);
-}
-
-void ModuleApplication::handleException(const std::exception& error) noexcept {
-    if (dynamic_cast<const Abort*>(&error))
-        return;
-    try {
-        if (handler_)
-            handler_(error);
-        else
-            QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
-                                  QString::fromUtf8(error.what()));
-    } catch (const std::exception& inner) {
-        qWarning("controle_qualidade: error while handling an error: %s", inner.what());
-    } catch (...) {
-        qWarning("controle_qualidade: unknown error while handling an error");
-    }
-}
-
-void ModuleApplication::handleUnknownException() noexcept {
-    handleException(std::runtime_error("Unknown error"));
 }

@@ -2,10 +2,12 @@
 
 #include "host/C_Global_Form5.h"
 #include "host/ModuleApplication.h"
+#include "host/Reconexao.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -17,6 +19,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
+
+#include <optional>
 
 TF_Erro* F_Erro = nullptr;
 
@@ -62,26 +66,10 @@ void executa(const QString& comando) {
 // Resets the accounting check and empties the inconsistency table as one
 // unit; inside a transaction the caller already holds, it joins that one.
 void limpaInconsistencias() {
-    db::Database& base = Data_Base();
-    const bool propria = !base.inTransaction();
-    if (propria)
-        base.startTransaction();
-    try {
-        executa(QStringLiteral("CALL PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA()"));
-        executa(QStringLiteral("DELETE FROM NORDA_FIS.INCONSISTENCIA_CONTABILIZACAO"));
-        if (propria)
-            base.commit();
-    } catch (...) {
-        if (propria) {
-            try {
-                if (base.inTransaction())
-                    base.rollback();
-            } catch (const std::exception&) {
-                // The first error is the one to report.
-            }
-        }
-        throw;
-    }
+    db::Transaction transacao(Data_Base());
+    executa(QStringLiteral("CALL PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA()"));
+    executa(QStringLiteral("DELETE FROM NORDA_FIS.INCONSISTENCIA_CONTABILIZACAO"));
+    transacao.commit();
 }
 
 } // namespace
@@ -152,8 +140,21 @@ QString TF_Erro::mensagemDo(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
+QString TF_Erro::mensagemPrimaria(const std::exception& error) {
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&error))
+        return dbError->primary();
+    return QString::fromUtf8(error.what());
+}
+
 void TF_Erro::Translate(const std::exception& error) {
     const QString mensagem = mensagemDo(error);
+    if (dynamic_cast<const db::ConnectionLost*>(&error)) {
+        // The server cannot translate anything now; the user decides whether
+        // to connect again.
+        sMensagemTecnica = mensagem;
+        OfereceReconexao();
+        return;
+    }
     if (mensagem.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive)) {
         ProcessaInconsistenciaContabil();
         return;
@@ -165,21 +166,44 @@ void TF_Erro::Translate(const std::exception& error) {
     // current one is closed, with its own technical message. The dialog on
     // screen stays as it is, and no message is lost.
     if (exibindo_) {
-        const QString exibida = TraduzMensagem(mensagem);
+        const QString exibida = TraduzMensagem(mensagem, mensagemPrimaria(error));
         pendentes_.push_back({exibida, mensagem});
         return;
     }
     sMensagemTecnica = mensagem;
-    exibe(TraduzMensagem(mensagem));
+    exibe(TraduzMensagem(mensagem, mensagemPrimaria(error)));
+    if (conexaoPerdida_) {
+        conexaoPerdida_ = false;
+        OfereceReconexao();
+    }
 }
 
-QString TF_Erro::TraduzMensagem(const QString& mensagem) {
-    // The server gets the raw message and decides what the user reads.
-    db::Query q(Data_Base());
-    q.setSql({QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem from dual")});
-    q.param(QStringLiteral("1")).setText(mensagem);
-    q.open();
-    return q.field(QStringLiteral("mensagem")).asString();
+QString TF_Erro::TraduzMensagem(const QString& mensagem, const QString& primaria) {
+    try {
+        db::Database& base = Data_Base();
+        // A failed transaction answers nothing but a rollback, and its writes
+        // are lost already; inside a healthy one a savepoint keeps a failing
+        // translation from spoiling it.
+        if (base.transactionFailed())
+            base.rollback();
+        std::optional<db::Transaction> pontoDeRetorno;
+        if (base.inTransaction())
+            pontoDeRetorno.emplace(base);
+        // The server gets the raw message and decides what the user reads.
+        db::Query q(base);
+        q.setSql({QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem from dual")});
+        q.param(QStringLiteral("1")).setText(mensagem);
+        q.open();
+        const QString traduzida = q.field(QStringLiteral("mensagem")).asString();
+        if (pontoDeRetorno)
+            pontoDeRetorno->commit();
+        return traduzida;
+    } catch (const db::ConnectionLost&) {
+        conexaoPerdida_ = true;
+    } catch (const std::exception&) {
+        // The server cannot be asked: its own words are the next best thing.
+    }
+    return primaria;
 }
 
 void TF_Erro::exibe(const QString& exibida) {

@@ -14,7 +14,9 @@ class QToolButton;
 
 // The module's error dialog. Translate is the handler DBSync installs for
 // every error that escapes an event handler: it shows the server's text for
-// the error, or, for a failed online accounting check, the inconsistencies.
+// the error (its primary message when the server cannot be asked), for a
+// failed online accounting check the inconsistencies, and for a lost
+// connection the offer to connect again.
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +45,8 @@ public:
 
     // The error's own message text (the server's whole message for db::Error).
     static QString mensagemDo(const std::exception& error);
+    // What is shown when the server cannot translate: its primary message line.
+    static QString mensagemPrimaria(const std::exception& error);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,11 +58,12 @@ private:
         QString tecnica;
     };
 
-    QString TraduzMensagem(const QString& mensagem);
+    QString TraduzMensagem(const QString& mensagem, const QString& primaria);
     void ProcessaInconsistenciaContabil();
     void exibe(const QString& exibida);
 
     bool exibindo_ = false;
+    bool conexaoPerdida_ = false; // found while translating; offered once the dialog closes
     // Errors that arrived while the dialog was up, shown one after the other
     // once it closes.
     std::deque<Pendente> pendentes_;

@@ -1,8 +1,8 @@
 #include "host/U_ProcessarContabilizacaoInconsistencia.h"
 
-#include "common/Rotinas.h"
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "host/RelatorioInconsistencias.h"
+#include "host/RotinasSessao.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"

@@ -2,15 +2,21 @@
 
 #include "host/C_Form5.h"
 #include "platform/db/Variant.h"
+#include "platform/ui/LinkLabel.h"
+#include "platform/ui/RadioGroup.h"
+#include "quality/FiltrosBloqueio.h"
+#include "quality/FiltrosCodigo.h"
+#include "quality/ListaSelecao.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
-class QButtonGroup;
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -27,59 +33,6 @@ namespace ui {
 class DataGrid;
 class DateEdit;
 } // namespace ui
-
-// A caption that acts as a link: hand cursor and bold while hovered, red while
-// pressed, navy otherwise.
-class TLinkLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit TLinkLabel(const QString& text, QWidget* parent = nullptr);
-
-signals:
-    void clicked();
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void restyle(bool hovered, bool pressed);
-    bool hovered_ = false;
-};
-
-// A radio group: a titled box of radio buttons in columns; the index of the
-// checked one is the group's value.
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    TRadioGroup(const QString& title, const QStringList& items, int columns,
-                QWidget* parent = nullptr);
-    int ItemIndex() const;
-    void setItemIndex(int index);
-    QRadioButton* button(int index) const;
-
-signals:
-    void clicked(); // the user chose an item
-
-private:
-    QButtonGroup* group_;
-};
-
-// One of the three lists of the form, with its selection bar.
-struct TListaSelecao {
-    ui::DataGrid* grid = nullptr;
-    db::Query* query = nullptr;
-    QString chave, quantidade, peso; // result fields: row key, quantity, weight
-    QToolButton* detalhes = nullptr; // the block detail button beside the grid
-    QToolButton* selecionarTodos = nullptr;
-    QToolButton* desmarcarTodos = nullptr;
-    QToolButton* inverterSelecao = nullptr;
-    QToolButton* exportar = nullptr;
-    QLabel* lblQuantidade = nullptr;
-    QLabel* lblPeso = nullptr;
-};
 
 // The quality-control form: labels, blocked documents and returns.
 class TF_BloqueioProducao : public TF_Single_Form5 {
@@ -268,89 +221,77 @@ public:
     void lblMostrarRastreioOrigemClick();
     void btnClick(QToolButton* Sender); // the shared code lookup (pesquisarCodigo)
     void btnEmpresaClick();
-    void btnAlmoxarifadoClick();
-    void btnLinhaProdClick();
-    void btnOrdemProducaoClick();
+    void btnAlmoxarifadoClick() { btnClick(btnAlmoxarifado); }
+    void btnLinhaProdClick() { btnClick(btnLinhaProd); }
+    void btnOrdemProducaoClick() { btnClick(btnOrdemProducao); }
     bool validarCodigo(TNumEdit* Sender); // false: the exit is refused
     void edtEmpresaExit();
-    void edtAlmoxarifadoExit();
-    void edtLinhaProdExit();
-    void edtOrdemProducaoExit();
+    void edtAlmoxarifadoExit() { validarCodigo(edtAlmoxarifado); }
+    void edtLinhaProdExit() { validarCodigo(edtLinhaProd); }
+    void edtOrdemProducaoExit() { validarCodigo(edtOrdemProducao); }
     void edtOrigemExit(QWidget* Sender);
     void Q_LoteEntradaAfterOpen();
     void Q_LoteEntradaAfterScroll();
     void Q_LoteEntradaAfterClose();
     void cxGridLoteEntradaDblClick();
+    void B_BloquearClick();
+    void B_DesbloquearClick();
+    void Spb_DetalhesBloqueioClick();
+    void B_ConsultaEtiquetaClick();
+    // Refuses (with its warning) a selection that mode "B" or "D" cannot act on.
+    bool validarSelecao(const QString& modo);
+    // Writes the ticked rows' keys (1 labels, 9 blocks); false when none or a
+    // label's status cannot be blocked.
+    bool carregarChavesSelecionadas(const QString& modo);
 
-    // Selection, totals and export, on every list.
-    void atualizarTotais(int aba);
-    int contarSelecionados();
-    void selecionarTodos(int aba);
-    void desmarcarTodos(int aba);
-    void inverterSelecao(int aba);
-    void exportarLista(int aba);
-    void zerarTotais(int aba);
+    // Selection, totals and export, on every list (TListaSelecao).
+    void atualizarTotais(int aba) { lista(aba).atualizarTotais(); }
+    int contarSelecionados() { return lista(abaAtiva()).contarSelecionados(); }
+    void selecionarTodos(int aba) { lista(aba).marcarTodos(); }
+    void desmarcarTodos(int aba) { lista(aba).desmarcarTodas(); }
+    void inverterSelecao(int aba) { lista(aba).inverter(); }
+    void exportarLista(int aba) { lista(aba).exportarParaExcel(); }
+    void zerarTotais(int aba) { lista(aba).zerarTotais(); }
 
     enum Aba { AbaEtiquetas = 0, AbaDocumentos = 1, AbaDevolucoes = 2 };
 
-private:
-    struct CodeFilter {
-        TNumEdit* edt;
-        QToolButton* btn;
-        QLabel* txt;
-        QString suffix;    // the field's name without "edt"
-        QString emptyText; // "<Todas>" or "<Todos>"
-    };
+    // The list of a tab, with its ticks, totals and export.
+    TListaSelecao& lista(int aba) { return *listas_[size_t(aba)]; }
 
-    void buildToolBar();
-    QWidget* buildCompanyBar();
-    QWidget* buildLabelsTab();
-    QWidget* buildDocumentsTab();
-    QWidget* buildReturnsTab();
-    // Names of one list's parts and the result fields its totals read.
-    struct ListaNomes {
-        QString grid, view, detalhes;
-        QString chave, quantidade, peso;
-        QString tituloQuantidade;
-        QStringList barra; // select all, clear, invert, export, quantity and weight labels
-    };
-    TListaSelecao& buildList(QWidget* tab, QVBoxLayout* page, int aba, db::Query* query,
-                             const ListaNomes& nomes);
-    QWidget* buildSelectionBar(TListaSelecao& lista, const QString& quantityCaption,
-                               const QStringList& names);
-    void wireLabelsTab();
-    void wireOtherTabs();
+private:
+    void montaBarraFerramentas();
+    QWidget* montaBarraEmpresa();
+    QWidget* montaAbaEtiquetas();
+    QWidget* montaAbaDocumentos();
+    QWidget* montaAbaDevolucoes();
+    void montaFiltrosCodigo(FiltroCodigo::Grupo grupo, QGridLayout* grade, QWidget* pai);
+    void ligaAbaEtiquetas();
+    void ligaFiltrosCodigo();
+    void ligaAbasBloqueio();
+
+    db::Variant valorDoContexto(const QString& parametro) const;
+    void defineCodigo(TNumEdit* campo, double valor);
+    void coloreCamposData();
+    void preencheDatas(QCheckBox* caixa, ui::DateEdit* inicio, ui::DateEdit* fim, bool comHora);
+    bool confereOrigem(const CampoFiltro& campo);
+    bool pesquisaEtiquetas();
+    bool ligaFiltrosLista(TFiltrosBloqueio& f);
     void Qr_Bloqueio_Lote_EntradaBeforeOpen();
     void Qr_Bloqueio_DevolucaoBeforeOpen();
-    bool bindBlockListFilters(db::Query& q, QCheckBox* periodo, ui::DateEdit* inicio,
-                              ui::DateEdit* fim, QCheckBox* documentos, QComboBox* operador,
-                              QLineEdit* documento);
-    void configureLabelsGrid();
+    bool reabreEtiquetas(int selecionar);
+    void fechaListas();
+    void estadoBotoesEtiquetas();
+    int abaAtiva() const;
+    void avisa(const QString& texto);
+    bool confirma(const QString& pergunta);
+    void abreBloqueioDetalhe(const QString& operacao, int tipoOperacaoDocumento,
+                             const QString& documento);
 
-    const CodeFilter* filterOf(QObject* widget) const;
-    QString lookupStatement(QToolButton* button) const;
-    db::Variant pesquisar(const QString& sql, int defaultOperator, const QString& orderField);
-    void setCode(TNumEdit* field, double value);
-    void clearCode(TNumEdit* field);
-    bool exitValid(TNumEdit* field);
-    void colourDateFields();
-    void fillDatePair(QCheckBox* box, ui::DateEdit* start, ui::DateEdit* end, bool withTime);
-    bool checkDateRange(QCheckBox* box, ui::DateEdit* start, ui::DateEdit* end,
-                        const QString& what);
-    bool checkOrigin(double value, const QString& text, const QString& keyColumn,
-                     const QString& opening);
-    void closeLists();
-    void labelButtonStates();
-    bool searchLabels();
-    void reopenLabels(int selecionar);
-    std::vector<int> walkVisibleRows(TListaSelecao& lista);
-    TListaSelecao& lista(int aba) { return listas_[size_t(aba)]; }
-    int activeTab() const;
-    void warn(const QString& text);
-
-    std::vector<CodeFilter> codeFilters_;
-    std::vector<TListaSelecao> listas_ = std::vector<TListaSelecao>(3);
-    bool searchedOnce_ = false;
+    std::unique_ptr<TFiltrosCodigo> filtros_;
+    std::vector<TListaSelecao*> listas_;
+    TFiltrosBloqueio* filtrosDocumentos_ = nullptr;
+    TFiltrosBloqueio* filtrosDevolucoes_ = nullptr;
+    bool pesquisouUmaVez_ = false;
 };
 
 extern TF_BloqueioProducao* F_BloqueioProducao;

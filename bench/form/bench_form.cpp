@@ -4,13 +4,15 @@
 // selective searches, first and later; the plans of the searches users run
 // most; select all, invert and totals over 100,000 listed rows; the export of
 // a list to a file by the form against the writer alone; resident memory with
-// 200,000 rows listed.
+// 200,000 rows listed; the labels statement as the superuser against a plant
+// user under the row-level policies.
 
 #include "bench/kit/BenchKit.h"
 #include "common/NumEdit.h"
 #include "host/C_Form5.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
@@ -33,6 +35,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
+#include <QUuid>
 
 #include <algorithm>
 #include <functional>
@@ -399,6 +402,89 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
 }
 
 // ---- selection ------------------------------------------------------------------------
+// ---- row-level security -------------------------------------------------------------
+
+// The labels statement as the form ran it, opened alternately by the superuser
+// (whom the row-level policies do not apply to) and by a plant user who passed
+// the role gate (policies checked, once per statement): median wall time and
+// median server execution time of each, and their ratio.
+struct RowSecurityRun {
+    bench::Samples wall, server;
+};
+
+double serverExecutionMs(db::Database& d, const db::Query& listed) {
+    db::Query q(d);
+    q.setSqlText("EXPLAIN (ANALYZE, TIMING OFF, FORMAT JSON) " + listed.sqlText());
+    for (int i = 0; i < q.paramCount(); ++i)
+        q.param(i) = listed.params()[size_t(i)];
+    q.open();
+    static const QRegularExpression execution(QStringLiteral("\"Execution Time\": ([0-9.]+)"));
+    return execution.match(q.field(0).asString()).captured(1).toDouble();
+}
+
+void rowSecurityCost(const QString& conninfo, const QString& title, const db::Query& listed,
+                     int runs) {
+    out << "row-level security: " << title << "\n";
+    // A role password for this run only; the bench database is private.
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    db::Database super;
+    super.setParams({QStringLiteral("SERVER NAME=") + conninfo});
+    super.open();
+    for (const QString& call : kSessionSetUp)
+        super.execute(call);
+    {
+        db::Query q(super);
+        q.setSql(
+            {"UPDATE norda.papel_senha SET senha_hash = public.crypt(:s, public.gen_salt('bf', 4))",
+             " WHERE papel = 'norda_user'"});
+        q.param("s").setText(password);
+        q.execSql();
+    }
+    db::Database plant;
+    plant.setParams(
+        {QStringLiteral("SERVER NAME=") + conninfo + QStringLiteral(" user=cq_supervisor")});
+    plant.open();
+    {
+        db::Query q(plant);
+        q.setSql({"SELECT norda.habilita_papel('norda_user', :s) FROM dual"});
+        q.param("s").setText(password);
+        q.open();
+    }
+    for (const QString& call : kSessionSetUp)
+        plant.execute(call);
+
+    RowSecurityRun bySuper, byPlant;
+    int rowsSuper = 0, rowsPlant = 0;
+    auto once = [&](db::Database& d, RowSecurityRun& run, int& rows, bool counted) {
+        db::Query q(d);
+        q.setSqlText(listed.sqlText());
+        for (int i = 0; i < q.paramCount(); ++i)
+            q.param(i) = listed.params()[size_t(i)];
+        QElapsedTimer t;
+        t.start();
+        q.open();
+        const double wall = t.nsecsElapsed() / 1e6;
+        rows = q.recordCount();
+        const double server = serverExecutionMs(d, listed);
+        if (counted) {
+            run.wall.add(wall);
+            run.server.add(server);
+        }
+    };
+    bench::alternate(
+        runs, [&](bool counted) { once(super, bySuper, rowsSuper, counted); },
+        [&](bool counted) { once(plant, byPlant, rowsPlant, counted); });
+    line("rows (superuser / plant user)",
+         QString::number(rowsSuper) + " / " + QString::number(rowsPlant));
+    line("median open, superuser (no policies)", f1(bySuper.wall.median()) + " ms");
+    line("median open, plant user (policies)", f1(byPlant.wall.median()) + " ms");
+    line("ratio plant/superuser, open (goal <= 1.05)",
+         QString::number(byPlant.wall.median() / bySuper.wall.median(), 'f', 3));
+    line("median server execution, superuser", f1(bySuper.server.median()) + " ms");
+    line("median server execution, plant user", f1(byPlant.server.median()) + " ms");
+    line("ratio plant/superuser, server (goal <= 1.05)",
+         QString::number(byPlant.server.median() / bySuper.server.median(), 'f', 3));
+}
 
 // The status that the fewest rows have is filtered out; the rest stay visible.
 ui::ColumnFilter mostRows(const db::Query& q) {
@@ -584,7 +670,7 @@ int main(int argc, char** argv) {
     host.open();
     for (const QString& call : kSessionSetUp)
         host.execute(call);
-    ModuleApplication::startup();
+    modulo::startup();
     Data_Base().adopt(host.handle());
     backendPid = scalar(host, QStringLiteral("SELECT pg_backend_pid()"));
     if (bench::processCpuMs(backendPid) == 0)
@@ -648,6 +734,11 @@ int main(int argc, char** argv) {
         for (const SearchCase& c : cases)
             if (partWanted("searches") && (only.isEmpty() || c.title.contains(only)))
                 searchAgainstPsql(*form, psql, c);
+        if (partWanted("rowsecurity")) {
+            searchAgainstPsql(*form, psql, cases[1]);
+            rowSecurityCost(conninfo, "labels of product 1001, March 2024", *form->Q_LoteEntrada,
+                            5);
+        }
         if (partWanted("selection"))
             selection(*form, host);
         if (partWanted("export"))
@@ -657,6 +748,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         qFatal("bench_form: %s", e.what());
     }
-    ModuleApplication::shutdown();
+    modulo::shutdown();
     return 0;
 }

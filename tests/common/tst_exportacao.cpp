@@ -1,6 +1,7 @@
 #include "common/Rotinas.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "tests/support/ModuleSession.h"
@@ -263,7 +264,7 @@ private slots:
         writeSiteSettings(siteDir);
         t = std::make_unique<TestDatabase>();
         host = hostSession(*t, 1);
-        ModuleApplication::startup();
+        modulo::startup();
         Data_Base().adopt(host->handle());
         // Errors are recorded, never shown in a box that would wait for a click.
         ModuleApplication::instance()->setExceptionHandler([this](const std::exception& e) {
@@ -286,7 +287,7 @@ private slots:
         dir.reset();
     }
 
-    void cleanupTestCase() { ModuleApplication::shutdown(); }
+    void cleanupTestCase() { modulo::shutdown(); }
 
     void saveDialogCancelled() {
         User user; // cancels

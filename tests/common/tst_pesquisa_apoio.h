@@ -5,6 +5,7 @@
 
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "tests/support/ModuleSession.h"
@@ -32,12 +33,12 @@ struct Sessao {
         testing::writeSiteSettings(dir);
         banco = std::make_unique<TestDatabase>();
         host = testing::hostSession(*banco, 1);
-        ModuleApplication::startup();
+        modulo::startup();
         Data_Base().adopt(host->handle());
         ModuleApplication::instance()->setExceptionHandler(
             [this](const std::exception& e) { erros << QString::fromUtf8(e.what()); });
     }
-    void encerrar() { ModuleApplication::shutdown(); }
+    void encerrar() { modulo::shutdown(); }
 };
 
 inline int geracao = 0;

@@ -1,6 +1,7 @@
 #include "common/Rotinas.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/DbError.h"
 #include "tests/support/ModuleSession.h"
 
@@ -29,12 +30,12 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
-        host = hostSession(*t, 2);
-        ModuleApplication::startup();
+        host = hostSession(*t, 3);
+        modulo::startup();
         Data_Base().adopt(host->handle());
     }
 
-    void cleanupTestCase() { ModuleApplication::shutdown(); }
+    void cleanupTestCase() { modulo::shutdown(); }
 
     void leParametrosBdeReadsInOrderAndDeletesOnlyPrefixedRows() {
         publish(*host,
@@ -87,10 +88,20 @@ private slots:
 
     void empresaAtualIsTheSessionsCompany() {
         QCOMPARE(EmpresaAtual().kind(), Variant::Kind::Integer);
-        QCOMPARE(EmpresaAtual().toInt(), 2);
+        QCOMPARE(EmpresaAtual().toInt(), 3);
         DataModule_Library->SetEmpresa(1);
         QCOMPARE(EmpresaAtual().toInt(), 1);
-        DataModule_Library->SetEmpresa(2);
+        // A company the user may not work with is refused; the current one stays.
+        try {
+            DataModule_Library->SetEmpresa(2);
+            QFAIL("company 2 accepted for a user without rights on it");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.sqlState(), QString("42501"));
+            QVERIFY2(e.message().contains("não tem permissão para a empresa 2"),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(EmpresaAtual().toInt(), 1);
+        DataModule_Library->SetEmpresa(3);
     }
 
     void gravaClausulaInByKind() {
@@ -120,6 +131,59 @@ private slots:
         QCOMPARE(rows("CHAVE = 1"), 6);
         LimpaClausulaIn(1);
         QCOMPARE(rows("CHAVE = 1"), 0);
+    }
+
+    // Ticking 100,000 labels must not mean 100,000 statements: a statement
+    // trigger counts the inserts that reach the key table.
+    void gravaClausulaInManyValuesInOneRoundTrip() {
+        t->superExec("CREATE SEQUENCE public.insercoes_clausula");
+        t->superExec("GRANT SELECT ON public.insercoes_clausula TO PUBLIC");
+        t->superExec("CREATE FUNCTION public.conta_insercao() RETURNS trigger LANGUAGE plpgsql "
+                     "SECURITY DEFINER AS $$BEGIN PERFORM nextval('public.insercoes_clausula'); "
+                     "RETURN NULL; END$$");
+        t->superExec("CREATE TRIGGER conta_insercao AFTER INSERT ON norda_sessao.clausula_in "
+                     "FOR EACH STATEMENT EXECUTE FUNCTION public.conta_insercao()");
+        const auto statements = [] {
+            return scalar(Data_Base(), "SELECT last_value - CASE WHEN is_called THEN 0 ELSE 1 END "
+                                       "FROM public.insercoes_clausula");
+        };
+        LimpaClausulaIn(1);
+        std::vector<Variant> ids;
+        for (int i = 1; i <= 100000; ++i)
+            ids.emplace_back(double(1000000000000LL + i));
+        GravaClausulaIn(1, ids);
+        QCOMPARE(statements(), 1);
+        QCOMPARE(rows("CHAVE = 1"), 100000);
+        QCOMPARE(rows("CHAVE = 1 AND NUMERO BETWEEN 1000000000001 AND 1000000000100000"), 100000);
+
+        // Every kind, and texts that an array literal would otherwise split.
+        const QString odd = "a,b {c} \"d\" \\e' ; --";
+        GravaClausulaIn(9, {Variant(7), Variant(QDateTime(QDate(2026, 3, 31), QTime(14, 5, 6))),
+                            Variant(odd), Variant("Ação"), Variant(12345.0)});
+        QCOMPARE(statements(), 4);
+        QCOMPARE(rows("CHAVE = 9 AND NUMERO IN (7, 12345)"), 2);
+        QCOMPARE(rows("CHAVE = 9 AND DATA = CAST('2026-03-31 14:05:06' AS timestamp)"), 1);
+        db::Query q(Data_Base());
+        q.setSqlText("SELECT count(*) FROM NORDA.CLAUSULA_IN WHERE CHAVE = 9 AND CARACTER = :t");
+        q.param("t").setText(odd);
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), 1);
+        QCOMPARE(rows("CHAVE = 9 AND CARACTER = 'Ação'"), 1);
+
+        // One refused value: nothing of the list is written.
+        try {
+            GravaClausulaIn(10, {Variant(1), Variant(true)});
+            QFAIL("accepted a refused kind");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.message(), QString("Tipo de dado inválido!"));
+        }
+        QCOMPARE(rows("CHAVE = 10"), 0);
+        GravaClausulaIn(10, std::vector<Variant>{});
+        QCOMPARE(statements(), 4);
+        QVERIFY(!Data_Base().inTransaction());
+        t->superExec("DROP TRIGGER conta_insercao ON norda_sessao.clausula_in");
+        LimpaClausulaIn(1);
+        LimpaClausulaIn(9);
     }
 
     void trocaTexto_data() {

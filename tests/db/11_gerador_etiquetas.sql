@@ -11,6 +11,17 @@ SELECT (SELECT count(*) FROM pg_index WHERE indrelid = CAST('norda_pcp.lote_entr
          WHERE conrelid = CAST('norda_pcp.lote_entrada' AS regclass) AND contype = 'f') AS fks,
        (SELECT max(id_lote_entrada) FROM norda_pcp.lote_entrada) AS max_id;
 
+-- Keys and indexes of every table the generator fills in bulk.
+CREATE TEMPORARY VIEW t_chaves AS
+SELECT CAST(t.tabela AS regclass) AS tabela,
+       (SELECT count(*) FROM pg_index i WHERE i.indrelid = CAST(t.tabela AS regclass)) AS indices,
+       (SELECT count(*) FROM pg_constraint c
+         WHERE c.conrelid = CAST(t.tabela AS regclass) AND c.contype = 'f' AND c.convalidated) AS fks
+  FROM (VALUES ('norda_pcp.lote_entrada'), ('norda_pcp.lote_entrada_estorno'), ('norda_ven.item_pedido_lote'),
+               ('norda_pcp.enderecamento_caixa'), ('norda_pcp.inventario_canceladas'),
+               ('norda_pcp.historico_anomalia_quartos')) AS t (tabela);
+CREATE TEMPORARY TABLE t_chaves_antes ON COMMIT DROP AS SELECT * FROM t_chaves;
+
 SELECT norda_demo.gera_etiquetas(4000) AS geradas \gset
 
 DO $$
@@ -47,6 +58,43 @@ BEGIN
                 OR h.data_operacao < le.data_producao)),
         'generated history is inconsistent with the labels';
 
+    -- The history sources of the generated labels.
+    ASSERT (SELECT count(*) FROM norda_pcp.lote_entrada le
+              JOIN norda_ven.item_pedido_lote ipl ON ipl.id_item_pedido_lote = le.id_item_pedido_lote
+             WHERE le.id_lote_entrada > 1000000 AND le.expedido = 1) = 2400,
+        'kinds 20 to 79 are shipped, each under an order item';
+    ASSERT (SELECT count(*) FROM norda_pcp.lote_entrada le
+              JOIN norda_ven.item_pedido_lote ipl ON ipl.id_item_pedido_lote = le.id_item_pedido_lote
+              JOIN norda_ven.item_pedido ip ON ip.id_item_pedido = ipl.id_item_pedido
+              JOIN norda_mat.nota_saida ns ON ns.sequencial_pedido = ip.sequencial_pedido
+              JOIN norda_nfe.nota_fiscal nf ON nf.sequencial_nota_saida = ns.sequencial_nota_saida
+             WHERE le.id_lote_entrada > 1000000 AND le.liberado_saida = 1
+               AND ipl.data_movimentacao < nf.data_criacao) = 1800,
+        'the sold labels are invoiced after they were shipped';
+    ASSERT NOT EXISTS (SELECT 1 FROM norda_pcp.lote_entrada le
+                         JOIN norda_ven.item_pedido_lote ipl ON ipl.id_item_pedido_lote = le.id_item_pedido_lote
+                         JOIN norda_ven.item_pedido ip ON ip.id_item_pedido = ipl.id_item_pedido
+                         JOIN norda_mat.nota_saida ns ON ns.sequencial_pedido = ip.sequencial_pedido
+                        WHERE le.id_lote_entrada > 1000000 AND COALESCE(le.liberado_saida, 0) = 0),
+        'shipped labels that were not sold have no invoice';
+    ASSERT (SELECT count(*) FROM norda_pcp.lote_entrada_estorno e
+              JOIN norda_pcp.lote_entrada le ON le.numero_caixa = e.numero_caixa
+             WHERE e.id_lote_entrada > 1000000 AND e.data_estorno < le.data_etiqueta) = 40,
+        'kind 96 was reprinted after a reversal';
+    ASSERT (SELECT count(*) FROM norda_pcp.lote_entrada_estorno e
+             WHERE e.id_lote_entrada > 1000000
+               AND NOT EXISTS (SELECT 1 FROM norda_pcp.lote_entrada le WHERE le.numero_caixa = e.numero_caixa)) = 10,
+        'kind 97 of warehouse 101 left a reversed-only number';
+    ASSERT (SELECT count(*) FROM norda_pcp.inventario_canceladas WHERE id_lote_entrada > 1000000) = 120;
+    ASSERT (SELECT count(*) FROM norda_pcp.enderecamento_caixa WHERE id_lote_entrada > 1000000) = 1333 + 266;
+    ASSERT NOT EXISTS (SELECT 1 FROM norda_pec.pesagem_desossa pd
+                         JOIN norda_pcp.lote_entrada le USING (id_lote_entrada)
+                        WHERE le.id_lote_entrada > 1000000
+                          AND (pd.id_ordem_producao IS NULL OR pd.data_movimento <= le.data_saida)),
+        'every generated weighing belongs to a production run and follows the label''s exit';
+    ASSERT NOT EXISTS (SELECT * FROM t_chaves EXCEPT SELECT * FROM t_chaves_antes),
+        'indexes or keys of the bulk tables were not rebuilt';
+
     -- Keys and indexes are back and the keys hold.
     ASSERT (SELECT count(*) FROM pg_index WHERE indrelid = CAST('norda_pcp.lote_entrada' AS regclass)) = a.indices;
     ASSERT (SELECT count(*) FROM pg_constraint
@@ -63,8 +111,17 @@ SELECT id_lote_entrada - 1000000 AS i, numero_caixa, sequencial_produto, codigo_
        peso, bloqueado, expedido, cancelado
   FROM norda_pcp.lote_entrada WHERE id_lote_entrada > 1000000;
 SAVEPOINT repete;
+-- Removing history is refused in a closed period; lift company 3's closing
+-- for the repeat (rolled back below).
+DELETE FROM norda_fis.fechamento_contabil;
 DELETE FROM norda_pcp.hist_bloqueio_lote_entrada WHERE id_lote_entrada > 1000000;
 DELETE FROM norda_pec.pesagem_desossa WHERE id_lote_entrada > 1000000;
+DELETE FROM norda_pcp.enderecamento_caixa WHERE id_lote_entrada > 1000000;
+DELETE FROM norda_pcp.inventario_canceladas WHERE id_lote_entrada > 1000000;
+DELETE FROM norda_pcp.historico_anomalia_quartos WHERE id_lote_entrada > 1000000;
+DELETE FROM norda_pcp.transformacao_produto_item WHERE id_lote_entrada > 1000000;
+DELETE FROM norda_ven.item_pedido_lote WHERE id_item_pedido_lote > 1000000;
+DELETE FROM norda_pcp.lote_entrada_estorno WHERE id_lote_entrada > 1000000;
 DELETE FROM norda_pcp.lote_entrada WHERE id_lote_entrada > 1000000;
 SELECT norda_demo.gera_etiquetas(4000) AS geradas \gset
 DO $$

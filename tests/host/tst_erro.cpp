@@ -1,13 +1,17 @@
+#include "common/NumEdit.h"
 #include "common/Rotinas.h"
 #include "host/ModuleApplication.h"
-#include "host/ModuleEntry.h"
+#include "host/Reconexao.h"
 #include "host/RelatorioInconsistencias.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
 #include "host/U_ProcessarContabilizacaoInconsistencia.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DataGrid.h"
+#include "quality/U_BloqueioProducao.h"
 #include "tests/support/ModuleSession.h"
 
 #include <QAction>
@@ -15,10 +19,12 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -45,12 +51,19 @@ db::Error recusa(const QString& sql) {
     return db::Error(QStringLiteral("(the server accepted: %1)").arg(sql));
 }
 
+// Plant users write no history themselves: the server's write routines do,
+// as the owner. This stand-in writes one record the way they do.
+const QString GravaHistorico = QStringLiteral(
+    "CREATE FUNCTION public.teste_grava_historico(p_etiqueta bigint, p_bloqueado smallint) "
+    "RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$ "
+    "INSERT INTO norda_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, id_setor_industria, "
+    "id_motivo_bloqueio, bloqueado, data_operacao, usuario) "
+    "VALUES (p_etiqueta, 1, 1, p_bloqueado, norda.sysdate(), session_user) $$");
+
 // A block history record for a label: the online accounting check refuses
 // those of company 3's labels (50 to 53), the foreign key those of no label.
 QString historico(int etiqueta, int bloqueado = 1) {
-    return QStringLiteral("INSERT INTO norda_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, "
-                          "id_setor_industria, id_motivo_bloqueio, bloqueado, data_operacao, "
-                          "usuario) VALUES (%1, 1, 1, %2, norda.sysdate(), USER)")
+    return QStringLiteral("SELECT public.teste_grava_historico(%1, CAST(%2 AS smallint))")
         .arg(etiqueta)
         .arg(bloqueado);
 }
@@ -92,6 +105,50 @@ public:
     QStringList vistos;
 
 private:
+    QTimer timer_;
+};
+
+// Answers every modal window that shows up while it lives, noting its name
+// and text: message boxes with `resposta` when they offer it, else their
+// default button; the error dialog with OK.
+class Respondedor {
+public:
+    explicit Respondedor(QMessageBox::StandardButton resposta)
+        : resposta_(resposta) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                ultimo_ = nullptr;
+            if (!w || w == ultimo_)
+                return;
+            ultimo_ = w;
+            vistos << w->objectName();
+            if (w == F_Erro) {
+                textos << F_Erro->Memo1->toPlainText();
+                QTest::mouseClick(F_Erro->SpeedButton1, Qt::LeftButton);
+            } else if (auto* caixa = qobject_cast<QMessageBox*>(w)) {
+                textos << caixa->text();
+                if (QAbstractButton* b = caixa->button(resposta_))
+                    b->click();
+                else
+                    caixa->defaultButton() ? caixa->defaultButton()->click() : caixa->accept();
+            } else {
+                textos << QString();
+                w->close();
+            }
+        });
+        timer_.start(20);
+    }
+    void limpa() {
+        vistos.clear();
+        textos.clear();
+    }
+    QStringList vistos;
+    QStringList textos;
+
+private:
+    QMessageBox::StandardButton resposta_;
+    QPointer<QWidget> ultimo_;
     QTimer timer_;
 };
 
@@ -160,8 +217,11 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
+        t->superExec(GravaHistorico);
+        t->superExec("GRANT EXECUTE ON FUNCTION public.teste_grava_historico(bigint, smallint) "
+                     "TO norda_user");
         host = hostSession(*t, 1);
-        ModuleApplication::startup();
+        modulo::startup();
         modulo::dbSync(host->handle()); // installs F_Erro's Translate as the handler
         QVERIFY(F_Erro);
         QVERIFY(Data_Base().adopted());
@@ -461,9 +521,9 @@ private slots:
         QVERIFY(F_ProcessarContabilizacaoInconsistencia.isNull());
     }
 
-    // The connection is gone: no dialog, no fallback; the error leaves the
-    // handler, and the module's own handling keeps the process alive.
-    void lostConnectionShowsNothing() {
+    // The connection is gone: the dialog falls back to the server's primary
+    // message, then offers to reconnect; nothing escapes the module's handler.
+    void lostConnectionFallsBackToThePrimaryMessage() {
         auto outra = hostSession(*t, 1);
         const int pid = scalar(*outra, "SELECT pg_backend_pid()");
         Data_Base().release();
@@ -474,15 +534,89 @@ private slots:
         });
         t->superExec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid));
 
-        const QString mensagem = "ERROR:  qualquer falha";
-        Vigia vigia;
-        QVERIFY_THROWS_EXCEPTION(db::Error, F_Erro->Translate(db::Error(mensagem)));
-        QVERIFY(vigia.vistos.isEmpty());
+        const QString mensagem = "ERROR:  qualquer falha\nDETAIL:  o detalhe";
+        Respondedor respostas(QMessageBox::No);
+        F_Erro->Translate(db::Error(mensagem));
+        QCOMPARE(respostas.vistos, QStringList({"F_Erro", "MsgConexaoPerdida"}));
+        QCOMPARE(respostas.textos[0], QString("qualquer falha"));
+        QCOMPARE(respostas.textos[1], MensagemConexaoPerdida);
         QCOMPARE(F_Erro->sMensagemTecnica, mensagem);
-        // Through the module's handler nothing escapes.
-        ModuleApplication::instance()->handleException(db::Error(mensagem));
-        guarded([] { throw db::Error("ERROR:  outra falha"); });
-        QVERIFY(vigia.vistos.isEmpty());
+
+        // A lost connection itself goes straight to the offer.
+        respostas.limpa();
+        guarded([] { throw db::ConnectionLost("server closed the connection unexpectedly"); });
+        QCOMPARE(respostas.vistos, QStringList({"MsgConexaoPerdida"}));
+        QVERIFY(respostas.textos[0].startsWith("A conexão com o banco de dados foi perdida..."));
+    }
+
+    // Killed from another session while a list is open: the next click shows
+    // the Portuguese message, and the reconnect brings the same handle back
+    // with the session's role, date style and company.
+    void lostConnectionWhileAListIsOpenReconnects() {
+        auto outra = hostSession(*t, 1);
+        const int pid = scalar(*outra, "SELECT pg_backend_pid()");
+        Data_Base().release();
+        Data_Base().adopt(outra->handle());
+        const auto volta = qScopeGuard([this] {
+            Data_Base().release();
+            Data_Base().adopt(host->handle());
+        });
+        FormPtr<TF_BloqueioProducao> form = TF_Single_Form5::create<TF_BloqueioProducao>();
+        form->show();
+        form->edtEmpresa->setValue(1);
+        form->edtAlmoxarifado->setValue(101);
+        form->B_Localizar->click();
+        QVERIFY(form->Q_LoteEntrada->recordCount() > 0);
+        const int listadas = form->Q_LoteEntrada->recordCount();
+
+        t->superExec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid));
+        Respondedor respostas(QMessageBox::Yes);
+        form->B_Localizar->click();
+        QCOMPARE(respostas.vistos, QStringList({"MsgConexaoPerdida", ""}));
+        QCOMPARE(respostas.textos[0], MensagemConexaoPerdida);
+        QCOMPARE(respostas.textos[1], QString("Conexão com o banco de dados restabelecida."));
+
+        QCOMPARE(Data_Base().handle(), outra->handle());
+        QVERIFY(scalar(Data_Base(), "SELECT pg_backend_pid()") != pid);
+        QCOMPARE(EmpresaAtual().toInt(), 1);
+        respostas.limpa();
+        form->B_Localizar->click();
+        QVERIFY(respostas.vistos.isEmpty());
+        QCOMPARE(form->Q_LoteEntrada->recordCount(), listadas);
+        form.reset();
+    }
+
+    // An error inside a transaction leaves it aborted; the dialog rolls it
+    // back before it asks the server, and still shows the translated text.
+    void errorInsideAFailedTransactionIsTranslated() {
+        db::Transaction transacao(Data_Base());
+        const db::Error erro = recusa(historico(999999));
+        QVERIFY(Data_Base().transactionFailed());
+        Dialogo d;
+        leDialogo(d);
+        F_Erro->Translate(erro);
+        QVERIFY(d.visto);
+        QCOMPARE(d.texto, QString("Etiqueta não cadastrada: o histórico de bloqueio só pode "
+                                  "ser gravado para etiquetas existentes."));
+        QVERIFY(!Data_Base().inTransaction());
+    }
+
+    // Inside a healthy transaction a failing translation spoils nothing.
+    void failingTranslationKeepsAnOpenTransaction() {
+        db::Transaction transacao(Data_Base());
+        Data_Base().execute("INSERT INTO norda.clausula_in (chave, numero) VALUES (77, 1)");
+        t->superExec("REVOKE EXECUTE ON FUNCTION pkg_erro.mensagem_erro(text) FROM norda_user");
+        const auto devolve = qScopeGuard([this] {
+            t->superExec("GRANT EXECUTE ON FUNCTION pkg_erro.mensagem_erro(text) TO norda_user");
+        });
+        Dialogo d;
+        leDialogo(d);
+        F_Erro->Translate(db::Error("ERROR:  23505: chave duplicada\nDETAIL:  mais"));
+        QVERIFY(d.visto);
+        QCOMPARE(d.texto, QString("chave duplicada"));
+        QVERIFY(Data_Base().inTransaction() && !Data_Base().transactionFailed());
+        transacao.commit();
+        QCOMPARE(scalar(Data_Base(), "SELECT count(*) FROM norda.clausula_in WHERE chave = 77"), 1);
     }
 
     // A second error while the dialog is up is shown after the first one is

@@ -2,6 +2,7 @@
 #include "common/Rotinas.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
@@ -112,7 +113,7 @@ private slots:
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
         host = hostSession(*t, 1);
-        ModuleApplication::startup();
+        modulo::startup();
         Data_Base().adopt(host->handle());
         // An unexpected error fails the test instead of waiting on a message box.
         ModuleApplication::instance()->setExceptionHandler(
@@ -148,7 +149,7 @@ private slots:
     }
 
     void returnsTabHiddenWithoutReturnBlocking() {
-        DataModule_Library->SetEmpresa(2);
+        DataModule_Library->SetEmpresa(3); // no parameter row: reads 0
         auto other = TF_Single_Form5::create<TF_BloqueioProducao>();
         other->show();
         QCOMPARE(other->V_AtivaBloqueioDevolucao, 0);
@@ -165,6 +166,27 @@ private slots:
         QCOMPARE(messageOf([&] { form->B_Localizar->click(); }),
                  QString("Atenção! Informe o campo Almoxarifado!"));
         QVERIFY(!labels().active());
+    }
+
+    // The plant user works with companies 1 and 3: company 2 is refused by
+    // name, and its labels cannot be reached through the label field either.
+    void otherCompanyIsRefused() {
+        form->edtEmpresa->setValue(2);
+        QCOMPARE(messageOf([&] { form->edtEmpresaExit(); }),
+                 QString("ATENÇÃO! Usuário sem permissão para a Empresa informada. Por favor "
+                         "verifique."));
+        QCOMPARE(form->edtEmpresa->Value(), 0.0);
+        QCOMPARE(form->lblEmpresa->text(), QString());
+        form->edtEmpresa->setValue(99);
+        QCOMPARE(messageOf([&] { form->edtEmpresaExit(); }), QString("Empresa não Encontrada!"));
+
+        const QString label = "100040"; // company 2, warehouse 201
+        form->ckbEtiqueta->setChecked(true);
+        form->ckbEtiquetaClick();
+        form->edtEtiqueta->setText(label);
+        QCOMPARE(messageOf([&] { form->edtEtiquetaExit(); }),
+                 QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
+        QCOMPARE(form->edtEmpresa->Value(), 0.0);
     }
 
     void statusesAndDerivedColumns() {

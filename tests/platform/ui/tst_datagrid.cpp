@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 #include <memory>
@@ -58,6 +59,9 @@ class TestDataGrid : public QObject {
     std::unique_ptr<db::Database> database;
     std::unique_ptr<db::Query> query;
     std::unique_ptr<DataGrid> grid;
+    // Checks the model's signals and answers through every test: open,
+    // sort, filter, grouping, ticks and reopen.
+    std::unique_ptr<QAbstractItemModelTester> tester;
     int scrolls = 0;
 
     QPoint cellCenter(int sourceRow, int column) const {
@@ -95,6 +99,8 @@ private slots:
         grid->setObjectName("cxGridLoteEntrada");
         grid->setColumns(labelColumns());
         grid->setQuery(query.get());
+        tester = std::make_unique<QAbstractItemModelTester>(
+            grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         grid->setFooterVisible(true);
         grid->resize(900, 400);
         grid->show();
@@ -103,6 +109,7 @@ private slots:
     }
 
     void cleanup() {
+        tester.reset();
         grid.reset();
         query.reset();
     }

@@ -1,6 +1,12 @@
-#include "host/ModuleEntry.h"
+#include "module/ModuleEntry.h"
 
+#include "common/C_PesquisaGlobal.h"
+#include "common/C_PesquisaGlobal2.h"
+#include "common/C_PesquisaGlobal5.h"
+#include "common/C_PesquisaGlobal5Report.h"
 #include "common/Rotinas.h"
+#include "host/C_Form5.h"
+#include "host/ErrorRouting.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
@@ -13,6 +19,55 @@
 #include <memory>
 
 namespace modulo {
+
+namespace {
+
+bool started = false;
+
+// Sets the module-wide reference to null before its object goes.
+template <class T> void destroy(T*& reference) {
+    T* object = reference;
+    reference = nullptr;
+    delete object;
+}
+
+} // namespace
+
+void startup() {
+    if (started)
+        return;
+    started = true;
+    ModuleApplication::instance();
+    createModuleObjects();
+}
+
+void shutdown() {
+    started = false;
+    if (QCoreApplication::instance()) {
+        if (ModuleApplication::exists())
+            ModuleApplication::instance()->destroyForms();
+        destroyModuleObjects();
+    }
+    ModuleApplication::shutdown();
+}
+
+void createModuleObjects() {
+    F_PesquisaGlobal = new TF_PesquisaGlobal;
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
+    F_Erro = new TF_Erro;
+    DataModule_Library = new TDataModule_Library;
+}
+
+void destroyModuleObjects() {
+    destroy(F_PesquisaGlobal);
+    destroy(F_PesquisaGlobal2);
+    destroy(F_PesquisaGlobal5);
+    destroy(F_PesquisaGlobal5Report);
+    destroy(F_Erro);
+    destroy(DataModule_Library);
+}
 
 std::function<double()> relogioServidor = [] { return DataHoraServidor(); };
 std::function<double()> relogioLocal = [] { return db::toDays(QDateTime::currentDateTime()); };
@@ -28,6 +83,7 @@ int idiomaDosParametros(const QString& valor) {
 }
 
 void dbSync(db::Handle handle) {
+    startup();
     ModuleApplication* app = ModuleApplication::instance();
     app->applicationWindow();
     app->setExceptionHandler([](const std::exception& e) {
@@ -44,6 +100,7 @@ void dbSync(db::Handle handle) {
     dataBase.release();
     dataBase.setParams(published.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     dataBase.adopt(handle);
+    TDataModule_Library::AplicaLimitesSessao(dataBase);
 
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
         idiomaDosParametros(dataBase.paramValue(QStringLiteral("LANGUAGE"))));
@@ -72,7 +129,34 @@ void exBloqueioProducao(bool modal) {
 }
 
 void libExit() {
-    ModuleApplication::instance()->destroyModuleObjects();
+    destroyModuleObjects();
+}
+
+namespace {
+
+void mostraFalha(const std::exception& erro) noexcept {
+    try {
+        // Without an open connection the error dialog would log in just to
+        // translate the message: the standard box shows it as it is.
+        if (DataModule_Library && Data_Base().connected())
+            errors::handle(erro);
+        else
+            errors::showStandardBox(erro);
+    } catch (...) {
+        qWarning("controle_qualidade: %s", erro.what());
+    }
+}
+
+} // namespace
+
+void chamadaDoHospedeiro(const std::function<void()>& operacao) noexcept {
+    try {
+        operacao();
+    } catch (const std::exception& erro) {
+        mostraFalha(erro);
+    } catch (...) {
+        mostraFalha(std::runtime_error("erro desconhecido"));
+    }
 }
 
 } // namespace modulo

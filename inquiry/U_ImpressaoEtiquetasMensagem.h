@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class TSomArquivo;
+
+// The large, borderless message box of the shop-floor screens: one message
+// in big dark-red letters, up to three buttons and the error sound when it
+// opens. The owner makes one and fills it before each use:
+//     msg->Label1->setText("");
+//     msg->Panel1->setText("Caixa não localizada !");
+//     msg->SpeedButton2->setVisible(false); // &Sim
+//     msg->SpeedButton1->setVisible(true);  // &OK
+//     msg->SpeedButton3->setVisible(false); // &Não
+//     msg->exec(); // Accepted for &Sim and &OK, Rejected for &Não and Esc
+// resultado then tells the buttons apart: 6 &Sim, 7 &Não or Esc, 1 &OK.
+class TF_ImpressaoEtiquetasMensagem : public QDialog {
+    Q_OBJECT
+public:
+    enum Resultado { Sim = 6, Nao = 7, Ok = 1 };
+
+    explicit TF_ImpressaoEtiquetasMensagem(QWidget* parent = nullptr);
+    ~TF_ImpressaoEtiquetasMensagem() override;
+
+    int resultado = 0;
+
+    QLabel* Panel1;
+    QLabel* Label1;
+    QPushButton* SpeedButton2; // &Sim
+    QPushButton* SpeedButton1; // &OK
+    QPushButton* SpeedButton3; // &Não
+    TSomArquivo* PlayerErro;
+    QMenu* PopupMenu1;
+    QAction* Nao1; // hidden, Esc
+
+    void FormShow();
+    void SpeedButton2Click();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+    void SomErro() noexcept;
+
+    // Esc reaches the dialog as a rejection; it answers as the hidden menu
+    // item does, whichever buttons are visible.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};

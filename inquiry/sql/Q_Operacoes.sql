@@ -1,0 +1,561 @@
+-- Every event of the labels with this number, one row each, from the
+-- sixteen places of the system that touch a label. Identical rows are
+-- merged; events are numbered in time order and listed newest first. Events
+-- of one label in the same second keep the order of a label's life
+-- (ORDEM_VIDA, then the id of their source row). Lookups of one row are
+-- scalar subqueries, planned on their own: the branches' joins stay small,
+-- which keeps the planning of this statement short.
+WITH LE AS MATERIALIZED (
+       -- the live labels with the number, read once; COM_MATERIAL stands
+       -- for the inner joins to the product and its material
+       SELECT L.NUMERO_CAIXA, L.ID_LOTE_ENTRADA, L.DATA_ETIQUETA, L.DATA_SAIDA, L.ID_TABELA_PCP,
+              L.ID_ITEM_PEDIDO_LOTE, L.ID_ITEM_RECEPCAO_PRODUTO, L.ID_ITEM_LOTE_DEVOLUCAO,
+              EXISTS (SELECT 1
+                        FROM NORDA_VEN.PRODUTO PR
+                        JOIN NORDA_MAT.MATERIAL M
+                          ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL
+                       WHERE PR.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO) AS COM_MATERIAL
+         FROM NORDA_PCP.LOTE_ENTRADA L
+        WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA),
+     LEE AS MATERIALIZED (
+       -- the reversed labels with the number
+       SELECT L.NUMERO_CAIXA, L.ID_LOTE_ENTRADA, L.DATA_ESTORNO, L.USUARIO_ESTORNO, L.ID_MOTIVO_ESTORNO,
+              L.CODIGO_ALMOXARIFADO, L.ID_TABELA_PCP, L.ID_RECEPCAO_PRODUTO, L.ID_BOLETIM_OCORRENCIA_DEV
+         FROM NORDA_PCP.LOTE_ENTRADA_ESTORNO L
+         JOIN NORDA_VEN.PRODUTO PR
+           ON PR.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO
+         JOIN NORDA_MAT.MATERIAL M
+           ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL
+        WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA)
+SELECT N.SEQUENCIA_OPERACAO,
+       N.OPERACAO,
+       N.ID_LOTE_ENTRADA,
+       N.DATA_OPERACAO,
+       N.LINHA_1,
+       N.LINHA_2,
+       N.LINHA_3,
+       N.LINHA_4,
+       N.LINHA_5,
+       N.LINHA_6,
+       N.STATUS,
+       N.COR
+  FROM (SELECT ROW_NUMBER() OVER (ORDER BY G.DATA_OPERACAO, G.ID_LOTE_ENTRADA, G.ORDEM_VIDA, G.ORDEM_ORIGEM)
+                   AS SEQUENCIA_OPERACAO,
+               G.*
+          FROM (SELECT U.OPERACAO, U.ID_LOTE_ENTRADA, U.DATA_OPERACAO,
+                       U.LINHA_1, U.LINHA_2, U.LINHA_3, U.LINHA_4, U.LINHA_5, U.LINHA_6,
+                       U.STATUS, U.COR,
+                       MIN(U.ORDEM_VIDA) AS ORDEM_VIDA,
+                       MIN(U.ORDEM_ORIGEM) AS ORDEM_ORIGEM
+                  FROM (
+-- 1. production reversal
+SELECT 'Estorno Produção' AS OPERACAO,
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       LE.DATA_ESTORNO AS DATA_OPERACAO,
+       CONCAT('Usuário: ', LE.USUARIO_ESTORNO) AS LINHA_1,
+       CONCAT('Motivo: ', LE.ID_MOTIVO_ESTORNO, ' - ',
+              (SELECT ME.DESCRICAO FROM NORDA_PCP.MOTIVO_ESTORNO_PRODUCAO ME
+                WHERE ME.ID_MOTIVO_ESTORNO = LE.ID_MOTIVO_ESTORNO)) AS LINHA_2,
+       CONCAT('Almoxarifado: ', LE.CODIGO_ALMOXARIFADO, ' - ',
+              (SELECT AL.NOME FROM NORDA_MAT.V_ALMOXARIFADO AL
+                WHERE AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO)) AS LINHA_3,
+       ' ' AS LINHA_4,
+       CONCAT('OP: ', LE.ID_TABELA_PCP, ' - ',
+              (SELECT TP.DESCRICAO FROM NORDA_PCP.TABELA_PCP TP WHERE TP.ID_TABELA_PCP = LE.ID_TABELA_PCP))
+           AS LINHA_5,
+       ' ' AS LINHA_6,
+       'Estornada' AS STATUS,
+       1 AS COR,
+       9 AS ORDEM_VIDA,
+       LE.ID_LOTE_ENTRADA AS ORDEM_ORIGEM
+  FROM LEE LE
+ WHERE LE.ID_RECEPCAO_PRODUTO IS NULL
+   AND LE.ID_BOLETIM_OCORRENCIA_DEV IS NULL
+UNION ALL
+-- 2. removed with the physical return of a customer return report
+SELECT 'Excluída - Devolução Física',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       LE.DATA_ESTORNO,
+       CONCAT('Usuário: ', LE.USUARIO_ESTORNO),
+       CONCAT('Almoxarifado: ', LE.CODIGO_ALMOXARIFADO, ' - ',
+              (SELECT AL.NOME FROM NORDA_MAT.V_ALMOXARIFADO AL
+                WHERE AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO)),
+       CONCAT('B.O.: ', LE.ID_BOLETIM_OCORRENCIA_DEV),
+       CONCAT('Cliente: ',
+              (SELECT BO.CODIGO_CLIENTE FROM NORDA_VEN.BOLETIM_OCORRENCIA_DEV BO
+                WHERE BO.ID_BOLETIM_OCORRENCIA_DEV = LE.ID_BOLETIM_OCORRENCIA_DEV),
+              '-',
+              (SELECT CL.RAZAO_SOCIAL
+                 FROM NORDA_VEN.BOLETIM_OCORRENCIA_DEV BO
+                 JOIN NORDA_FIN.CLIENTE CL
+                   ON CL.CODIGO_CLIENTE = BO.CODIGO_CLIENTE
+                WHERE BO.ID_BOLETIM_OCORRENCIA_DEV = LE.ID_BOLETIM_OCORRENCIA_DEV)),
+       ' ',
+       ' ',
+       'Excluída',
+       1,
+       9,
+       LE.ID_LOTE_ENTRADA
+  FROM LEE LE
+ WHERE LE.ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL
+UNION ALL
+-- 3. removed with the reversal of a product reception
+SELECT 'Excluída - Recepção de Produtos',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       LE.DATA_ESTORNO,
+       CONCAT('Usuário: ', LE.USUARIO_ESTORNO),
+       CONCAT('Almoxarifado: ', LE.CODIGO_ALMOXARIFADO, ' - ',
+              (SELECT AL.NOME FROM NORDA_MAT.V_ALMOXARIFADO AL
+                WHERE AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO)),
+       CONCAT('Recepção Nro.: ', LE.ID_RECEPCAO_PRODUTO),
+       CONCAT('Fornecedor: ',
+              (SELECT F.CODIGO_FORNECEDOR
+                 FROM NORDA_VEN.RECEPCAO_PRODUTO RP
+                 JOIN NORDA_MAT.FORNECEDOR F
+                   ON F.ID_ENTIDADE = RP.ID_ENTIDADE
+                WHERE RP.ID_RECEPCAO_PRODUTO = LE.ID_RECEPCAO_PRODUTO),
+              '-',
+              (SELECT F.RAZAO_SOCIAL
+                 FROM NORDA_VEN.RECEPCAO_PRODUTO RP
+                 JOIN NORDA_MAT.FORNECEDOR F
+                   ON F.ID_ENTIDADE = RP.ID_ENTIDADE
+                WHERE RP.ID_RECEPCAO_PRODUTO = LE.ID_RECEPCAO_PRODUTO)),
+       ' ',
+       ' ',
+       'Excluída',
+       1,
+       9,
+       LE.ID_LOTE_ENTRADA
+  FROM LEE LE
+ WHERE LE.ID_RECEPCAO_PRODUTO IS NOT NULL
+UNION ALL
+-- 4. blocks and releases
+SELECT CASE WHEN H.BLOQUEADO = 1 THEN 'Produção Bloqueada' ELSE 'Produção Desbloqueada' END,
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       H.DATA_OPERACAO,
+       NULL,
+       NULL,
+       CONCAT('Usuário: ', H.USUARIO),
+       NULL,
+       CONCAT('Setor Responsável: ',
+              (SELECT S.CODIGO_SETOR FROM NORDA_PCP.SETOR_INDUSTRIA S
+                WHERE S.ID_SETOR_INDUSTRIA = H.ID_SETOR_INDUSTRIA),
+              ' - ',
+              (SELECT S.DESCRICAO FROM NORDA_PCP.SETOR_INDUSTRIA S
+                WHERE S.ID_SETOR_INDUSTRIA = H.ID_SETOR_INDUSTRIA)),
+       CONCAT(CASE WHEN H.BLOQUEADO = 1 THEN 'Motivo Bloqueio: ' ELSE 'Motivo Desbloqueio: ' END,
+              (SELECT MB.CODIGO_MOTIVO_BLOQUEIO FROM NORDA_PCP.MOTIVO_BLOQUEIO MB
+                WHERE MB.ID_MOTIVO_BLOQUEIO = H.ID_MOTIVO_BLOQUEIO),
+              ' - ',
+              (SELECT MB.DESCRICAO FROM NORDA_PCP.MOTIVO_BLOQUEIO MB
+                WHERE MB.ID_MOTIVO_BLOQUEIO = H.ID_MOTIVO_BLOQUEIO)),
+       CASE WHEN H.BLOQUEADO = 1 THEN 'Bloqueada' ELSE 'Desbloqueada' END,
+       CASE WHEN H.BLOQUEADO = 1 THEN 1 ELSE 0 END,
+       2,
+       H.ID_HIST_BLOQUEIO_LOTE_ENTRADA
+  FROM LE
+  JOIN NORDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H
+    ON H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
+UNION ALL
+-- 5. reception whose inbound invoice is posted
+SELECT 'Recepção',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       LE.DATA_ETIQUETA,
+       CONCAT('Nota Fiscal: ', NE.ESPECIE, ' - ', NE.NOTA_ENTRADA, ' - Série: ', NE.SERIE),
+       CONCAT('Categoria: ', NE.CODIGO_CATEGORIA, ' - ',
+              (SELECT CNE.DESCRICAO FROM NORDA_MAT.CATEGORIA_NOTA_ENTRADA CNE
+                WHERE CNE.CODIGO_CATEGORIA = NE.CODIGO_CATEGORIA)),
+       CONCAT('Fornecedor: ', RP.ID_ENTIDADE, ' - ',
+              (SELECT EN.NOME FROM NORDA_VEN.ENTIDADE EN WHERE EN.ID_ENTIDADE = RP.ID_ENTIDADE)),
+       CONCAT('Recepção Nro: ', RP.ID_RECEPCAO_PRODUTO),
+       ' ',
+       ' ',
+       'Recepcionada',
+       0,
+       1,
+       NE.SEQUENCIAL_NOTA_ENTRADA
+  FROM LE
+  JOIN NORDA_VEN.ITEM_RECEPCAO_PRODUTO IRP
+    ON IRP.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO
+  JOIN NORDA_VEN.RECEPCAO_PRODUTO RP
+    ON RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO
+  -- the supplier's entity is there by its foreign key
+  JOIN NORDA_MAT.FORNECEDOR F
+    ON F.ID_ENTIDADE = RP.ID_ENTIDADE
+  JOIN NORDA_MAT.NOTA_ENTRADA NE
+    ON NE.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR
+   AND NE.NOTA_ENTRADA = RP.NUMERO_NOTA_ENTRADA
+   AND NE.SERIE = RP.SERIE_NOTA_ENTRADA
+   AND NE.LANCADA = 1
+ WHERE LE.COM_MATERIAL
+UNION ALL
+-- 6. reception without an outbound invoice and without a posted inbound one
+SELECT 'Recepção',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       LE.DATA_ETIQUETA,
+       'Nota Fiscal: ',
+       'Categoria: ',
+       CONCAT('Fornecedor: ', RP.ID_ENTIDADE, ' - ',
+              (SELECT EN.NOME FROM NORDA_VEN.ENTIDADE EN WHERE EN.ID_ENTIDADE = RP.ID_ENTIDADE)),
+       CONCAT('Recepção Nro: ', RP.ID_RECEPCAO_PRODUTO),
+       ' ',
+       ' ',
+       'Recepcionada',
+       0,
+       1,
+       RP.ID_RECEPCAO_PRODUTO
+  FROM LE
+  JOIN NORDA_VEN.ITEM_RECEPCAO_PRODUTO IRP
+    ON IRP.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO
+  JOIN NORDA_VEN.RECEPCAO_PRODUTO RP
+    ON RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO
+ WHERE LE.COM_MATERIAL
+   AND RP.SEQUENCIAL_NOTA_SAIDA IS NULL
+   AND NOT EXISTS (SELECT 1
+                     FROM NORDA_MAT.FORNECEDOR F
+                     JOIN NORDA_MAT.NOTA_ENTRADA NE
+                       ON NE.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR
+                    WHERE F.ID_ENTIDADE = RP.ID_ENTIDADE
+                      AND NE.NOTA_ENTRADA = RP.NUMERO_NOTA_ENTRADA
+                      AND NE.SERIE = RP.SERIE_NOTA_ENTRADA
+                      AND NE.LANCADA = 1)
+UNION ALL
+-- 7. reception of the goods of a cancelled outbound invoice
+SELECT 'Recepção - NFe Cancelada',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       LE.DATA_ETIQUETA,
+       CONCAT('Nota Fiscal: ', NS.NOTA_SAIDA, ' Série: ', NS.SERIE),
+       CONCAT('Categoria: ', NS.CODIGO_CATEGORIA_PEDIDO, ' - ',
+              (SELECT CP.DESCRICAO FROM NORDA_VEN.CATEGORIA_PEDIDO CP
+                WHERE CP.CODIGO_CATEGORIA_PEDIDO = NS.CODIGO_CATEGORIA_PEDIDO)),
+       CONCAT('Cliente: ', RP.ID_ENTIDADE, ' - ',
+              (SELECT EN.NOME FROM NORDA_VEN.ENTIDADE EN WHERE EN.ID_ENTIDADE = RP.ID_ENTIDADE)),
+       CONCAT('Recepção Nro: ', RP.ID_RECEPCAO_PRODUTO),
+       CONCAT('Data Cancelamento: ', TO_CHAR(NS.DATA_CANCELAMENTO, 'DD/MM/YYYY')),
+       ' ',
+       'Recepcionada',
+       0,
+       1,
+       NS.SEQUENCIAL_NOTA_SAIDA
+  FROM LE
+  JOIN NORDA_VEN.ITEM_RECEPCAO_PRODUTO IRP
+    ON IRP.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO
+  JOIN NORDA_VEN.RECEPCAO_PRODUTO RP
+    ON RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO
+  JOIN NORDA_MAT.NOTA_SAIDA NS
+    ON NS.SEQUENCIAL_NOTA_SAIDA = RP.SEQUENCIAL_NOTA_SAIDA
+ WHERE LE.COM_MATERIAL
+   AND NOT EXISTS (SELECT 1
+                     FROM NORDA_MAT.FORNECEDOR F
+                     JOIN NORDA_MAT.NOTA_ENTRADA NE
+                       ON NE.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR
+                    WHERE F.ID_ENTIDADE = RP.ID_ENTIDADE
+                      AND NE.NOTA_ENTRADA = RP.NUMERO_NOTA_ENTRADA
+                      AND NE.SERIE = RP.SERIE_NOTA_ENTRADA
+                      AND NE.LANCADA = 1)
+UNION ALL
+-- 8. shipping under a customer order item
+SELECT 'Expedição',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       IPL.DATA_MOVIMENTACAO,
+       CONCAT('Pedido Nro: ', PE.SEQUENCIAL_PEDIDO),
+       CONCAT('Categoria: ', PE.CODIGO_CATEGORIA_PEDIDO, ' - ',
+              (SELECT CP.DESCRICAO FROM NORDA_VEN.CATEGORIA_PEDIDO CP
+                WHERE CP.CODIGO_CATEGORIA_PEDIDO = PE.CODIGO_CATEGORIA_PEDIDO)),
+       CONCAT('Cliente: ', PE.CODIGO_CLIENTE, ' - ',
+              (SELECT CL.RAZAO_SOCIAL FROM NORDA_FIN.CLIENTE CL WHERE CL.CODIGO_CLIENTE = PE.CODIGO_CLIENTE)),
+       ' ',
+       CONCAT('Usuário: ', IPL.USUARIO_CRIACAO),
+       ' ',
+       'Expedida',
+       0,
+       4,
+       IPL.ID_ITEM_PEDIDO_LOTE
+  FROM LE
+  JOIN NORDA_VEN.ITEM_PEDIDO_LOTE IPL
+    ON IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE
+  JOIN NORDA_VEN.ITEM_PEDIDO IPE
+    ON IPE.ID_ITEM_PEDIDO = IPL.ID_ITEM_PEDIDO
+  JOIN NORDA_VEN.PEDIDO PE
+    ON PE.SEQUENCIAL_PEDIDO = IPE.SEQUENCIAL_PEDIDO
+ WHERE LE.COM_MATERIAL
+UNION ALL
+-- 9. each outbound invoice of that order
+SELECT 'Faturamento',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       COALESCE(NF.DATA_CRIACAO, PE.DATA_FATURAMENTO),
+       CONCAT('Nota Fiscal: ', NS.ESPECIE, ' - ', NS.NOTA_SAIDA, ' - Série: ', NS.SERIE),
+       CONCAT('Categoria: ', PE.CODIGO_CATEGORIA_PEDIDO, ' - ',
+              (SELECT CP.DESCRICAO FROM NORDA_VEN.CATEGORIA_PEDIDO CP
+                WHERE CP.CODIGO_CATEGORIA_PEDIDO = PE.CODIGO_CATEGORIA_PEDIDO)),
+       CONCAT('Cliente: ', PE.CODIGO_CLIENTE, ' - ',
+              (SELECT CLN.RAZAO_SOCIAL FROM NORDA_FIN.CLIENTE CLN WHERE CLN.CODIGO_CLIENTE = NS.CODIGO_CLIENTE)),
+       CONCAT('Pedido Nro: ', PE.SEQUENCIAL_PEDIDO),
+       ' ',
+       ' ',
+       'Vendida',
+       2,
+       5,
+       NS.SEQUENCIAL_NOTA_SAIDA
+  FROM LE
+  JOIN NORDA_VEN.ITEM_PEDIDO_LOTE IPL
+    ON IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE
+  JOIN NORDA_VEN.ITEM_PEDIDO IPE
+    ON IPE.ID_ITEM_PEDIDO = IPL.ID_ITEM_PEDIDO
+  JOIN NORDA_VEN.PEDIDO PE
+    ON PE.SEQUENCIAL_PEDIDO = IPE.SEQUENCIAL_PEDIDO
+  JOIN NORDA_MAT.NOTA_SAIDA NS
+    ON NS.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO
+  LEFT JOIN NORDA_NFE.NOTA_FISCAL NF
+    ON NF.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA
+ WHERE LE.COM_MATERIAL
+UNION ALL
+-- 10. customer return: the report's inbound invoice, its category and its
+-- customer when there are
+SELECT 'Devolução',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       LE.DATA_ETIQUETA,
+       CONCAT('Nota Fiscal: ',
+              (SELECT NE.ESPECIE FROM NORDA_MAT.NOTA_ENTRADA NE
+                WHERE NE.SEQUENCIAL_NOTA_ENTRADA = BO.SEQUENCIAL_NOTA_ENTRADA),
+              ' - ',
+              (SELECT NE.NOTA_ENTRADA FROM NORDA_MAT.NOTA_ENTRADA NE
+                WHERE NE.SEQUENCIAL_NOTA_ENTRADA = BO.SEQUENCIAL_NOTA_ENTRADA),
+              ' - Série: ',
+              (SELECT NE.SERIE FROM NORDA_MAT.NOTA_ENTRADA NE
+                WHERE NE.SEQUENCIAL_NOTA_ENTRADA = BO.SEQUENCIAL_NOTA_ENTRADA)),
+       CONCAT('Categoria: ',
+              (SELECT NE.CODIGO_CATEGORIA FROM NORDA_MAT.NOTA_ENTRADA NE
+                WHERE NE.SEQUENCIAL_NOTA_ENTRADA = BO.SEQUENCIAL_NOTA_ENTRADA),
+              ' - ',
+              (SELECT CNE.DESCRICAO
+                 FROM NORDA_MAT.NOTA_ENTRADA NE
+                 JOIN NORDA_MAT.CATEGORIA_NOTA_ENTRADA CNE
+                   ON CNE.CODIGO_CATEGORIA = NE.CODIGO_CATEGORIA
+                WHERE NE.SEQUENCIAL_NOTA_ENTRADA = BO.SEQUENCIAL_NOTA_ENTRADA)),
+       CONCAT('Cliente: ', BO.CODIGO_CLIENTE, ' - ',
+              (SELECT CL.RAZAO_SOCIAL FROM NORDA_FIN.CLIENTE CL WHERE CL.CODIGO_CLIENTE = BO.CODIGO_CLIENTE)),
+       CONCAT('B.O.: ', BO.ID_BOLETIM_OCORRENCIA_DEV),
+       ' ',
+       ' ',
+       'Devolvida',
+       0,
+       1,
+       BOI.ID_BOLETIM_OCORRENCIA_DEV_ITEM
+  FROM LE
+  JOIN NORDA_VEN.ITEM_LOTE_DEVOLUCAO ILD
+    ON ILD.ID_ITEM_LOTE_DEVOLUCAO = LE.ID_ITEM_LOTE_DEVOLUCAO
+  JOIN NORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BOI
+    ON BOI.ID_BOLETIM_OCORRENCIA_DEV_ITEM = ILD.ID_BOLETIM_OCORRENCIA_DEV_ITEM
+  JOIN NORDA_VEN.BOLETIM_OCORRENCIA_DEV BO
+    ON BO.ID_BOLETIM_OCORRENCIA_DEV = BOI.ID_BOLETIM_OCORRENCIA_DEV
+ WHERE LE.COM_MATERIAL
+UNION ALL
+-- 11. product requisition
+SELECT 'Requisição',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       RQ.DATA_MOVIMENTO,
+       CONCAT('Nro Requisição: ', RQ.ID_REQUISICAO_PRODUTO),
+       CONCAT('Usuário: ', RPI.USUARIO),
+       ' ',
+       ' ',
+       ' ',
+       ' ',
+       'Requisitada',
+       2,
+       6,
+       RPI.ID_REQUISICAO_PRODUTO_ITEM
+  FROM LE
+  JOIN NORDA_VEN.REQUISICAO_PRODUTO_ITEM RPI
+    ON RPI.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
+  JOIN NORDA_VEN.REQUISICAO_PRODUTO RQ
+    ON RQ.ID_REQUISICAO_PRODUTO = RPI.ID_REQUISICAO_PRODUTO
+ WHERE LE.COM_MATERIAL
+UNION ALL
+-- 12. cancelled by an inventory count
+SELECT 'Cancelada em Inventário',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       IV.DATA_FIM_CONTAGEM,
+       CONCAT('Nro Inventário: ', IV.ID_INVENTARIO),
+       CONCAT('Almoxarifado: ', IV.CODIGO_ALMOXARIFADO, ' - ',
+              (SELECT AL.NOME FROM NORDA_MAT.V_ALMOXARIFADO AL
+                WHERE AL.CODIGO_ALMOXARIFADO = IV.CODIGO_ALMOXARIFADO)),
+       ' ',
+       ' ',
+       ' ',
+       ' ',
+       'Cancelada',
+       1,
+       8,
+       IVP.ID_INVENTARIO_PRODUTO
+  FROM LE
+  JOIN NORDA_PCP.INVENTARIO_CANCELADAS IC
+    ON IC.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
+  JOIN NORDA_PCP.INVENTARIO_PRODUTO IVP
+    ON IVP.ID_INVENTARIO_PRODUTO = IC.ID_INVENTARIO_PRODUTO
+  JOIN NORDA_PCP.INVENTARIO IV
+    ON IV.ID_INVENTARIO = IVP.ID_INVENTARIO
+ WHERE LE.COM_MATERIAL
+UNION ALL
+-- 13. consumed by a deboning weighing of a production run: the run, its
+-- order, line and family when there are
+SELECT 'Consumo em O.P.',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       PD.DATA_MOVIMENTO,
+       CONCAT('O.P.: ', PD.ID_ORDEM_PRODUCAO),
+       CONCAT('Linha de Produção: ',
+              (SELECT TP.ID_LINHA_PRODUCAO
+                 FROM NORDA_PCP.ORDEM_PRODUCAO OP
+                 JOIN NORDA_PCP.TABELA_PCP TP
+                   ON TP.ID_TABELA_PCP = OP.ID_TABELA_PCP
+                WHERE OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO),
+              ' - ',
+              (SELECT LP.DESCRICAO
+                 FROM NORDA_PCP.ORDEM_PRODUCAO OP
+                 JOIN NORDA_PCP.TABELA_PCP TP
+                   ON TP.ID_TABELA_PCP = OP.ID_TABELA_PCP
+                 JOIN NORDA_PCP.LINHA_PRODUCAO LP
+                   ON LP.ID_LINHA_PRODUCAO = TP.ID_LINHA_PRODUCAO
+                WHERE OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO)),
+       CONCAT('Descrição: ',
+              (SELECT OP.DESCRICAO FROM NORDA_PCP.ORDEM_PRODUCAO OP
+                WHERE OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO)),
+       CONCAT('Família: ',
+              (SELECT FA.CODIGO_FAMILIA
+                 FROM NORDA_PCP.ORDEM_PRODUCAO OP
+                 JOIN NORDA_PCP.TABELA_PCP TP
+                   ON TP.ID_TABELA_PCP = OP.ID_TABELA_PCP
+                 JOIN NORDA_PCP.FAMILIA_PRODUCAO FA
+                   ON FA.ID_FAMILIA_PRODUCAO = TP.ID_FAMILIA_PRODUCAO
+                WHERE OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO),
+              ' - ',
+              (SELECT FA.DESCRICAO
+                 FROM NORDA_PCP.ORDEM_PRODUCAO OP
+                 JOIN NORDA_PCP.TABELA_PCP TP
+                   ON TP.ID_TABELA_PCP = OP.ID_TABELA_PCP
+                 JOIN NORDA_PCP.FAMILIA_PRODUCAO FA
+                   ON FA.ID_FAMILIA_PRODUCAO = TP.ID_FAMILIA_PRODUCAO
+                WHERE OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO)),
+       CONCAT('Usuário: ', PD.USUARIO),
+       CONCAT('Data Movimentação: ', TO_CHAR(LE.DATA_SAIDA, 'DD/MM/YYYY HH24:MI:SS')),
+       'Consumida Produção',
+       2,
+       7,
+       PD.ID_PESAGEM_DESOSSA
+  FROM LE
+  JOIN NORDA_PEC.PESAGEM_DESOSSA PD
+    ON PD.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
+ WHERE LE.COM_MATERIAL
+UNION ALL
+-- 14. quarter disqualifications, one row per label with its first six
+-- reasons in the order they were found
+SELECT 'Desclassificação Quartos',
+       D.NUMERO_CAIXA,
+       D.ID_LOTE_ENTRADA,
+       CAST(DATE_TRUNC('day', MAX(D.DATA)) AS timestamp(0)),
+       MAX(CASE WHEN D.K = 1 THEN CONCAT('Motivo - ', D.DESCRICAO) END),
+       MAX(CASE WHEN D.K = 2 THEN CONCAT('Motivo - ', D.DESCRICAO) END),
+       MAX(CASE WHEN D.K = 3 THEN CONCAT('Motivo - ', D.DESCRICAO) END),
+       MAX(CASE WHEN D.K = 4 THEN CONCAT('Motivo - ', D.DESCRICAO) END),
+       MAX(CASE WHEN D.K = 5 THEN CONCAT('Motivo - ', D.DESCRICAO) END),
+       MAX(CASE WHEN D.K = 6 THEN CONCAT('Motivo - ', D.DESCRICAO) END),
+       'Quarto Desclassificado',
+       2,
+       3,
+       MIN(D.ID_HISTORICO_ANOMALIA_QUARTOS)
+  FROM (SELECT LE.NUMERO_CAIXA,
+               LE.ID_LOTE_ENTRADA,
+               HA.ID_HISTORICO_ANOMALIA_QUARTOS,
+               HA.DATA,
+               MD.DESCRICAO,
+               ROW_NUMBER() OVER (PARTITION BY LE.ID_LOTE_ENTRADA
+                                  ORDER BY HA.DATA, HA.ID_HISTORICO_ANOMALIA_QUARTOS) AS K
+          FROM LE
+          JOIN NORDA_PCP.HISTORICO_ANOMALIA_QUARTOS HA
+            ON HA.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
+          JOIN NORDA_PEC.MOTIVO_DESCLASSIFICACAO MD
+            ON MD.SIGLA = HA.SIGLA) D
+ GROUP BY D.NUMERO_CAIXA, D.ID_LOTE_ENTRADA
+UNION ALL
+-- 15. production of an order, for labels neither received nor returned
+SELECT 'Produção',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       LE.DATA_ETIQUETA,
+       CONCAT('O.P.: ', LE.ID_TABELA_PCP),
+       CONCAT('Linha de Produção: ',
+              (SELECT TP.ID_LINHA_PRODUCAO FROM NORDA_PCP.TABELA_PCP TP
+                WHERE TP.ID_TABELA_PCP = LE.ID_TABELA_PCP),
+              ' - ',
+              (SELECT LP.DESCRICAO
+                 FROM NORDA_PCP.TABELA_PCP TP
+                 JOIN NORDA_PCP.LINHA_PRODUCAO LP
+                   ON LP.ID_LINHA_PRODUCAO = TP.ID_LINHA_PRODUCAO
+                WHERE TP.ID_TABELA_PCP = LE.ID_TABELA_PCP)),
+       CONCAT('Descrição: ',
+              (SELECT TP.DESCRICAO FROM NORDA_PCP.TABELA_PCP TP WHERE TP.ID_TABELA_PCP = LE.ID_TABELA_PCP)),
+       CONCAT('Família: ',
+              (SELECT FA.CODIGO_FAMILIA
+                 FROM NORDA_PCP.TABELA_PCP TP
+                 JOIN NORDA_PCP.FAMILIA_PRODUCAO FA
+                   ON FA.ID_FAMILIA_PRODUCAO = TP.ID_FAMILIA_PRODUCAO
+                WHERE TP.ID_TABELA_PCP = LE.ID_TABELA_PCP),
+              ' - ',
+              (SELECT FA.DESCRICAO
+                 FROM NORDA_PCP.TABELA_PCP TP
+                 JOIN NORDA_PCP.FAMILIA_PRODUCAO FA
+                   ON FA.ID_FAMILIA_PRODUCAO = TP.ID_FAMILIA_PRODUCAO
+                WHERE TP.ID_TABELA_PCP = LE.ID_TABELA_PCP)),
+       ' ',
+       ' ',
+       'Produzida',
+       0,
+       1,
+       LE.ID_LOTE_ENTRADA
+  FROM LE
+ WHERE LE.ID_TABELA_PCP IS NOT NULL
+   AND LE.ID_ITEM_RECEPCAO_PRODUTO IS NULL
+   AND LE.ID_ITEM_LOTE_DEVOLUCAO IS NULL
+UNION ALL
+-- 16. reclassified by a store transformation
+SELECT 'Reclassificação',
+       LE.NUMERO_CAIXA,
+       LE.ID_LOTE_ENTRADA,
+       COALESCE(T.DATA_FECHAMENTO, T.DATA),
+       CONCAT('Transformação Loja: ', T.ID_TRANSFORMACAO_PRODUTO),
+       CONCAT('Almoxarifado Destino: ', T.CODIGO_ALMOXARIFADO_DESTINO, ' - ',
+              (SELECT AD.NOME FROM NORDA_MAT.V_ALMOXARIFADO AD
+                WHERE AD.CODIGO_ALMOXARIFADO = T.CODIGO_ALMOXARIFADO_DESTINO)),
+       CONCAT('Produto Destino: ', PO.CODIGO_PRODUTO, ' - ', SUBSTR(PO.DESCRICAO, 1, 60)),
+       ' ',
+       CONCAT('Quantidade de Peças: ', TI.QUANTIDADE_CONFERIDA),
+       ' ',
+       'Reclassificado',
+       0,
+       3,
+       TI.ID_TRANSFORMACAO_PRODUTO_ITEM
+  FROM LE
+  JOIN NORDA_PCP.TRANSFORMACAO_PRODUTO_ITEM TI
+    ON TI.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
+  JOIN NORDA_PCP.TRANSFORMACAO_PRODUTO T
+    ON T.ID_TRANSFORMACAO_PRODUTO = TI.ID_TRANSFORMACAO_PRODUTO
+  JOIN NORDA_VEN.PRODUTO PO
+    ON PO.SEQUENCIAL_PRODUTO = T.PRODUTO_ORIGEM
+                       ) U
+                 GROUP BY U.OPERACAO, U.ID_LOTE_ENTRADA, U.DATA_OPERACAO,
+                          U.LINHA_1, U.LINHA_2, U.LINHA_3, U.LINHA_4, U.LINHA_5, U.LINHA_6,
+                          U.STATUS, U.COR) G) N
+ ORDER BY N.SEQUENCIA_OPERACAO DESC

@@ -1,0 +1,57 @@
+#include "quality/DialogoBloqueio.h"
+
+#include "platform/db/DbError.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+namespace bloqueio {
+
+namespace {
+
+QIcon lupa() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 2));
+    p.setBrush(QColor(200, 230, 255));
+    p.drawEllipse(QRectF(2, 2, 8, 8));
+    p.setPen(QPen(QColor(96, 64, 0), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QToolButton* botaoPesquisa(const QString& nome, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(nome);
+    b->setIcon(lupa());
+    b->setAutoRaise(true);
+    b->setFixedSize(22, 21);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* textoDescricao(const QString& nome, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(nome);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: navy;"));
+    label->setMinimumWidth(160);
+    return label;
+}
+
+QString textoDoErro(const std::exception& erro) {
+    if (const auto* banco = dynamic_cast<const db::Error*>(&erro))
+        return banco->primary();
+    return QString::fromUtf8(erro.what()).trimmed();
+}
+
+} // namespace bloqueio

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/db/Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QToolButton;
+class QWidget;
+class TNumEdit;
+
+// One row of a form's table of code filters: everything the form needs to
+// build, wire, look up, check, clear and search by one code field.
+struct FiltroCodigo {
+    enum class Grupo { Principal, Mais, Origem }; // the panel; the clear button spares Origem
+
+    QString sufixo;    // the field edt<sufixo> and its lookup button btn<sufixo>
+    QString legenda;   // the caption before the field
+    QString descricao; // object name of the description beside the button
+    QString vazio;     // the description of an empty field: "<Todos>" or "<Todas>"
+    Grupo grupo;
+    int linha, coluna; // place in the panel's grid
+
+    // The check on leaving the field: a statement resource that reads
+    // DESCRICAO by :CHAVE, and the warning when it finds nothing. Without a
+    // check (the origin filters) the description only tells empty apart, and
+    // F3 does nothing.
+    QString validacao;
+    QString recusa;
+    bool recusaLimpaDescricao = true; // else the description shows `vazio`
+    bool exigeEmpresa = false;        // looked up and checked within a company only
+
+    QString pesquisa; // the lookup statement resource; its first column is the code
+
+    QString secao, parametro;   // optional section of the search statement and its parameter
+    bool texto = false;         // a text field instead of a numeric code
+    bool ligaComoTexto = false; // the search binds the field's text as typed
+    // Origin filters with a receiving order: the column that must belong to it
+    // and the warning's opening.
+    QString colunaOrigem, aberturaOrigem;
+};
+
+// The widgets of one row, made by TFiltrosCodigo.
+struct CampoFiltro {
+    const FiltroCodigo* def = nullptr;
+    QLineEdit* campo = nullptr; // the field (a TNumEdit for numeric codes)
+    TNumEdit* numero = nullptr; // null for text fields
+    QToolButton* botao = nullptr;
+    QLabel* descricao = nullptr;
+
+    bool preenchido() const; // a code above 0, or some text
+    long long codigo() const;
+    QString texto() const;
+};
+
+// A search statement's active optional sections and their parameter values.
+struct SecoesAtivas {
+    QStringList secoes;
+    std::vector<std::pair<QString, db::Variant>> valores;
+    void ativa(const QString& secao, const QString& parametro = {}, const db::Variant& valor = {});
+};
+
+// The code filters of a form, driven by their table rows.
+class TFiltrosCodigo {
+public:
+    // Values of the statements' parameters other than :CHAVE (:EMPRESA, :LC...).
+    using Contexto = std::function<db::Variant(const QString& parametro)>;
+    using Aviso = std::function<void(const QString& texto)>;
+
+    TFiltrosCodigo(Contexto contexto, Aviso aviso, QWidget* focoEmpresa);
+
+    // Builds the caption, field, button and description into the grid.
+    CampoFiltro& adiciona(const FiltroCodigo& def, QGridLayout* grade, QWidget* pai);
+    CampoFiltro* doWidget(const QObject* widget);
+    const std::vector<std::unique_ptr<CampoFiltro>>& campos() const { return campos_; }
+
+    // Leaving the field: its description, or the warning (false, the focus stays).
+    bool valida(CampoFiltro& campo);
+    // The lookup button: the chosen code goes into the field, which is then checked.
+    void pesquisa(CampoFiltro& campo);
+    // F3 in a checked field clicks its button; true when the key was taken.
+    bool teclaPesquisa(const QObject* widget);
+    // The clear button: every field of the group empty, its description reset.
+    void limpa(FiltroCodigo::Grupo grupo);
+    // The filled fields' sections and values for the search statement.
+    void secoesPreenchidas(SecoesAtivas& ativas) const;
+
+private:
+    Contexto contexto_;
+    Aviso aviso_;
+    QWidget* focoEmpresa_;
+    std::vector<std::unique_ptr<CampoFiltro>> campos_;
+};
+
+// The pieces of a code filter, also for the form's other code fields.
+TNumEdit* campoCodigo(const QString& nome, QWidget* pai);
+QToolButton* botaoPesquisaCodigo(const QString& nome, QWidget* pai);
+QLabel* rotuloDescricao(const QString& nome, const QString& texto, QWidget* pai);

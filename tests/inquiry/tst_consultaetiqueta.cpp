@@ -1,0 +1,448 @@
+// The label inquiry window on the demo plant: reader mode fed through a
+// pseudo-terminal and the keyboard, inquiry mode, the messages of its
+// failures, the status colour, the address link and the details.
+
+#include "inquiry/ConsultaEtiquetaDados.h"
+#include "inquiry/HistoricoOperacoes.h"
+#include "inquiry/U_ConsultaEtiqueta.h"
+#include "inquiry/U_ConsultaEtiquetaDetalhe.h"
+#include "inquiry/U_ConsultaEtiquetaEnderecamento.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "tests/inquiry/consulta_apoio.h"
+
+#include <QAudioDevice>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMediaDevices>
+#include <QSerialPort>
+#include <QToolButton>
+
+using namespace consulta_apoio;
+
+namespace {
+
+const QColor Verde(0, 128, 0);
+const QColor Vermelho(255, 0, 0);
+
+} // namespace
+
+class TestConsultaEtiqueta : public QObject {
+    Q_OBJECT
+
+    Sessao s;
+    std::unique_ptr<Respondedor> r;
+    FormPtr<TF_ConsultaEtiqueta> form;
+
+    // The window in reader mode for a station, shown and past its first steps.
+    void estacao(const QString& nome) {
+        qputenv("ClientName", nome.toLocal8Bit());
+        form = TF_Single_Form5::create<TF_ConsultaEtiqueta>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTest::qWait(50);
+    }
+
+    void estacaoComLeitor(const Leitor& leitor) {
+        QVERIFY(!leitor.porta.isEmpty());
+        s.portIni(QStringLiteral("[ComPort2]\r\nPort=%1\r\nBaudRate=9600\r\n").arg(leitor.porta));
+        estacao("ESTACAO-LEITOR");
+        QTRY_VERIFY(form->ComPort2->isOpen());
+    }
+
+    QString valor(const char* coluna) const {
+        return form->findChild<QLabel*>(QLatin1String(coluna))->text();
+    }
+
+    QColor corStatus() const { return form->pnlStatus->palette().color(QPalette::Window); }
+
+    QString historico(int row, int papel) const {
+        auto* m = form->grdHistorico->modelo();
+        return m->data(m->index(row), papel).toString();
+    }
+
+    // A key as the window's focused control gets it.
+    void tecla(Qt::Key key) {
+        QWidget* alvo = form->focusWidget() ? form->focusWidget() : form.get();
+        QTest::keyClick(alvo, key);
+    }
+
+    // Types a number into the entry field and presses Enter.
+    void digitar(const QString& texto) {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->edtCodBar->setFocus();
+        form->edtCodBar->clear();
+        QTest::keyClicks(form->edtCodBar, texto);
+        QTest::keyClick(form->edtCodBar, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { s.iniciar(); }
+
+    void init() {
+        r = std::make_unique<Respondedor>();
+        s.bipes = 0;
+    }
+
+    void cleanup() {
+        form.reset();
+        r.reset();
+        const QStringList erros = std::exchange(s.erros, {});
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
+    }
+
+    void cleanupTestCase() { modulo::shutdown(); }
+
+    // ---- the boxed message -------------------------------------------------------
+
+    void messageBoxAnswers_data() {
+        QTest::addColumn<QString>("botao");
+        QTest::addColumn<int>("modal");
+        QTest::addColumn<int>("resultado");
+        QTest::newRow("&Sim") << "SpeedButton2" << int(QDialog::Accepted) << 6;
+        QTest::newRow("&OK") << "SpeedButton1" << int(QDialog::Accepted) << 1;
+        QTest::newRow("&Não") << "SpeedButton3" << int(QDialog::Rejected) << 7;
+        QTest::newRow("Esc with only &OK visible") << "" << int(QDialog::Rejected) << 7;
+    }
+
+    void messageBoxAnswers() {
+        QFETCH(QString, botao);
+        QFETCH(int, modal);
+        QFETCH(int, resultado);
+        r.reset(); // answered here
+        TF_ImpressaoEtiquetasMensagem msg;
+        QCOMPARE(msg.size(), QSize(896, 130));
+        QVERIFY(msg.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(msg.SpeedButton2->text(), QString("&Sim"));
+        QCOMPARE(msg.SpeedButton1->text(), QString("&OK"));
+        QCOMPARE(msg.SpeedButton3->text(), QString("&Não"));
+        QCOMPARE(msg.Panel1->palette().color(QPalette::WindowText), QColor(191, 0, 0));
+        msg.Panel1->setText("Caixa não localizada !");
+        const bool soOk = botao.isEmpty();
+        msg.SpeedButton2->setVisible(!soOk);
+        msg.SpeedButton3->setVisible(!soOk);
+        int bipesAoMostrar = -1;
+        QTimer::singleShot(50, [&] {
+            bipesAoMostrar = s.bipes;
+            if (soOk)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &msg,
+                                Qt::Key_Escape);
+            else
+                msg.findChild<QPushButton*>(botao)->click();
+        });
+        QCOMPARE(msg.exec(), modal);
+        QCOMPARE(msg.resultado, resultado);
+        // No Erro.wav in the work folder: the error sound is the beep.
+        QCOMPARE(bipesAoMostrar, 1);
+    }
+
+    // ---- reader mode ---------------------------------------------------------------
+
+    void stationWithoutReaderTypes_data() {
+        QTest::addColumn<QString>("estacao");
+        QTest::newRow("keyboard station") << "ESTACAO-MANUAL";
+        QTest::newRow("station without settings") << "ESTACAO-SEM-NADA";
+    }
+
+    void stationWithoutReaderTypes() {
+        QFETCH(QString, estacao);
+        this->estacao(estacao);
+        QVERIFY(form->cbCodBarManual->isChecked());
+        QVERIFY(!form->cbCodBarManual->isEnabled());
+        QVERIFY(form->edtCodBar->isEnabled());
+        QCOMPARE(form->edtCodBar->palette().color(QPalette::Base), QColor(Qt::white));
+        QVERIFY(!form->ComPort2->isOpen());
+        QVERIFY(!form->pnlStatus->isVisible());
+        QVERIFY(!form->B_DetalhesEtiqueta->isEnabled());
+        QVERIFY(form->btnLocalizar->isVisible());
+        QVERIFY(r->textos.isEmpty());
+    }
+
+    // A packet with blanks around: trimmed, decoded by its length (22: the
+    // number at 5), the label shown with its history and the status of its
+    // newest event: red for a label blocked last, green for one released last.
+    void readerPacketShowsTheLabel() {
+        Leitor leitor;
+        estacaoComLeitor(leitor);
+        QVERIFY(!form->cbCodBarManual->isChecked());
+        QVERIFY(form->cbCodBarManual->isEnabled());
+        QVERIFY(!form->edtCodBar->isEnabled());
+
+        QVERIFY(leitor.enviar("  1001100010002535240301 \r\n"));
+        QTRY_COMPARE(form->edtCodBar->text(), QString("100010"));
+        QCOMPARE(valor("DESCRICAO"), QString("1001 - Picanha Bovina Resfriada"));
+        QCOMPARE(valor("PESO_BRUTO"), QString("26,550"));
+        QCOMPARE(valor("TARA_TOTAL"), QString("0,450"));
+        QCOMPARE(valor("PESO_LIQUIDO"), QString("26,100"));
+        QCOMPARE(valor("DATA_PRODUCAO"), QString("29/02/2024"));
+        QCOMPARE(valor("DATA_ETIQUETA"), QString("01/03/2024 08:30:00"));
+        QCOMPARE(form->lblEndereco->text().isEmpty(), false);
+        QVERIFY(form->pnlStatus->isVisible());
+        QCOMPARE(form->pnlStatus->text(), QString("Bloqueada"));
+        QCOMPARE(corStatus(), Vermelho);
+        QCOMPARE(historico(0, THistoricoOperacoesModel::Status), QString("Bloqueada"));
+        QVERIFY(form->B_DetalhesEtiqueta->isEnabled());
+        QCOMPARE(s.bipes, 1); // no Ok.wav: the beep
+        QVERIFY(r->textos.isEmpty());
+
+        QVERIFY(leitor.enviar("100022\r\n"));
+        QTRY_COMPARE(form->edtCodBar->text(), QString("100022"));
+        QCOMPARE(form->pnlStatus->text(), QString("Desbloqueada"));
+        QCOMPARE(corStatus(), Verde);
+        QCOMPARE(s.bipes, 2);
+
+        // The status follows the selected event; its colour stays.
+        const int ultimo = form->grdHistorico->modelo()->rowCount() - 1;
+        QVERIFY(ultimo > 0);
+        form->grdHistorico->scrollTo(form->grdHistorico->modelo()->index(ultimo));
+        QTest::mouseClick(form->grdHistorico->viewport(), Qt::LeftButton, {},
+                          form->grdHistorico->retanguloPainel(ultimo).center());
+        QCOMPARE(form->pnlStatus->text(), historico(ultimo, THistoricoOperacoesModel::Status));
+        QCOMPARE(form->dados().operacoes().recNo(), ultimo + 1);
+        QCOMPARE(corStatus(), Verde);
+    }
+
+    // A packet whose length has no layout: the information box, nothing read;
+    // one too short for its layout: the boxed message, the label stays.
+    void readerPacketsThatFail() {
+        s.banco->superExec("INSERT INTO norda_pcp.parametro_codigo_barras VALUES (9, 8, 'curta')");
+        s.banco->superExec("INSERT INTO norda_pcp.item_parametro_codigo_barras VALUES "
+                           "(91, 9, 'NUMERO_CAIXA', 5, 6)");
+        Leitor leitor;
+        estacaoComLeitor(leitor);
+        QVERIFY(leitor.enviar("100001\r\n"));
+        QTRY_COMPARE(form->edtCodBar->text(), QString("100001"));
+        const int bipes = s.bipes;
+
+        QVERIFY(leitor.enviar(" 1234567 \r\n"));
+        QTRY_COMPARE(r->textos, QStringList{"Códio de Barras não parametrizado!"});
+        r->tomar();
+        QVERIFY(leitor.enviar("12345678\r\n"));
+        QTRY_COMPARE(r->textos, QStringList{"Código de barra inválido !"});
+        r->tomar();
+        QCOMPARE(form->edtCodBar->text(), QString("100001"));
+        QCOMPARE(valor("DESCRICAO"), QString("1001 - Picanha Bovina Resfriada"));
+        QVERIFY(form->pnlStatus->isVisible());
+        QCOMPARE(s.bipes, bipes + 1); // the boxed message's error beep only
+
+        // A number without a label: the field emptied, the boxed message.
+        QVERIFY(leitor.enviar("999999\r\n"));
+        QTRY_COMPARE(r->textos, QStringList{"Caixa não localizada !"});
+        QCOMPARE(form->edtCodBar->text(), QString());
+        QCOMPARE(valor("DESCRICAO"), QString());
+        QVERIFY(!form->B_DetalhesEtiqueta->isEnabled());
+
+        // Text growing past 1024 characters without an end marker is
+        // dropped; the next read is whole.
+        r->tomar();
+        QVERIFY(leitor.enviar(QByteArray(1025, '7')));
+        QTest::qWait(100);
+        QVERIFY(leitor.enviar("100022\r\n"));
+        QTRY_COMPARE(form->edtCodBar->text(), QString("100022"));
+        QVERIFY(r->textos.isEmpty());
+        s.banco->superExec("DELETE FROM norda_pcp.item_parametro_codigo_barras "
+                           "WHERE id_parametro_codigo_barras = 9");
+        s.banco->superExec("DELETE FROM norda_pcp.parametro_codigo_barras "
+                           "WHERE id_parametro_codigo_barras = 9");
+    }
+
+    // The port named in PORT.INI cannot open: the boxed message with its
+    // name; the window stays and takes typed numbers.
+    void portThatCannotOpen() {
+        s.portIni("[ComPort2]\nPort=/nonexistent/ttyLEITOR\n");
+        estacao("ESTACAO-LEITOR");
+        QTRY_COMPARE(
+            r->textos,
+            QStringList{"Não foi possível iniciar o leitor na porta: /nonexistent/ttyLEITOR"});
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->ComPort2->isOpen());
+        form->cbCodBarManual->click();
+        QVERIFY(form->edtCodBar->isEnabled());
+        digitar("100001");
+        QTRY_COMPARE(valor("DESCRICAO"), QString("1001 - Picanha Bovina Resfriada"));
+        // Unticked, the field goes grey again.
+        form->cbCodBarManual->click();
+        QVERIFY(!form->edtCodBar->isEnabled());
+    }
+
+    // Typed numbers are not checked against the layouts first: a length
+    // without one ends as "Caixa não localizada !".
+    void typedNumbers() {
+        estacao("ESTACAO-MANUAL");
+        digitar("1234567");
+        QTRY_COMPARE(r->textos, QStringList{"Caixa não localizada !"});
+        QCOMPARE(form->edtCodBar->text(), QString());
+        r->tomar();
+
+        digitar("1001100001002535240301");
+        QTRY_COMPARE(form->edtCodBar->text(), QString("100001"));
+        QCOMPARE(form->edtCodBar->selectedText(), QString("100001"));
+        QCOMPARE(form->focusWidget(), form->edtCodBar); // ready for the next number
+        QVERIFY(r->textos.isEmpty());
+        QCOMPARE(s.bipes, 2); // the box's error sound, then the found label's
+    }
+
+    // Ok.wav and Erro.wav from the station's work folder: the players take
+    // them; without an audio output the beep still sounds, and never an error.
+    void soundsFromTheWorkFolder() {
+        QTemporaryDir pasta;
+        for (const char* nome : {"Ok.wav", "Erro.wav"}) {
+            QFile f(pasta.filePath(nome));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0"
+                               "\x40\x1f\0\0\x01\0\x08\0data\0\0\0\0",
+                               44));
+        }
+        s.pastaTrabalho(pasta.path());
+        estacao("ESTACAO-MANUAL");
+        QVERIFY(form->PlayerOK->Enabled);
+        digitar("1234567");
+        QTRY_COMPARE(r->textos, QStringList{"Caixa não localizada !"});
+        QVERIFY(form->F_Mensagem->PlayerErro->Enabled);
+        digitar("100001");
+        QTRY_COMPARE(form->edtCodBar->text(), QString("100001"));
+        const int semSaida = QMediaDevices::audioOutputs().isEmpty() ? 1 : 0;
+        QCOMPARE(s.bipes, 2 * semSaida);
+        s.pastaTrabalho(QString());
+    }
+
+    // A company whose label numbers carry the factory code: the number cut
+    // out is longer by its digits, from the same start.
+    void factoryCodeDigits() {
+        s.banco->superExec("UPDATE norda_pcp.parametro_numero_etiqueta SET imprime_empresa = 1 "
+                           "WHERE codigo_empresa = 1");
+        s.banco->superExec("UPDATE norda_pcp.lote_entrada SET numero_caixa = '10010107' "
+                           "WHERE id_lote_entrada = 101");
+        estacao("ESTACAO-MANUAL");
+        digitar("00100101070125");
+        QTRY_COMPARE(form->edtCodBar->text(), QString("10010107"));
+        QVERIFY(!valor("DESCRICAO").isEmpty());
+        QVERIFY(r->textos.isEmpty());
+        s.banco->superExec("UPDATE norda_pcp.parametro_numero_etiqueta SET imprime_empresa = 0 "
+                           "WHERE codigo_empresa = 1");
+        digitar("00100101070125");
+        QTRY_COMPARE(r->textos, QStringList{"Caixa não localizada !"});
+        s.banco->superExec("UPDATE norda_pcp.lote_entrada SET numero_caixa = '100101' "
+                           "WHERE id_lote_entrada = 101");
+    }
+
+    // ---- inquiry mode --------------------------------------------------------------
+
+    // As the quality-control form opens it: the label read at once with its
+    // address, status and details; F9 re-reads the field without decoding.
+    void inquiryMode() {
+        form = TF_Single_Form5::create<TF_ConsultaEtiqueta>();
+        QStringList visto;
+        r->outra = [&](QWidget* w) {
+            if (w != form.get()) {
+                w->close();
+                return;
+            }
+            if (!QTest::qWaitFor([&] { return form->pnlStatus->isVisible(); }, 5000))
+                visto << "not read";
+            visto << form->edtCodBar->text() << valor("DESCRICAO") << form->pnlStatus->text()
+                  << form->lblEndereco->text() << QString::number(form->isModal())
+                  << QString::number(form->btnLocalizar->isVisible())
+                  << QString::number(form->cbCodBarManual->isEnabled())
+                  << QString::number(form->edtCodBar->isReadOnly())
+                  << QString::number(form->B_DetalhesEtiqueta->isEnabled());
+            // Blanks around and a length no layout knows: read as it is.
+            form->edtCodBar->setText(" 100022 ");
+            tecla(Qt::Key_F9);
+            visto << valor("DESCRICAO") << form->pnlStatus->text();
+            tecla(Qt::Key_F10);
+        };
+        form->AbrirFormModoConsulta("100010");
+        QCOMPARE(visto, (QStringList{"100010", "1001 - Picanha Bovina Resfriada", "Bloqueada",
+                                     "Rua A - Nível 1", "1", "0", "0", "1", "1",
+                                     "1001 - Picanha Bovina Resfriada", "Desbloqueada"}));
+        QVERIFY(!form->isVisible());
+        QVERIFY(form->emModoConsulta());
+        QCOMPARE(s.bipes, 1);
+        QVERIFY(r->textos.isEmpty());
+
+        // A blank number opens nothing.
+        auto outro = TF_Single_Form5::create<TF_ConsultaEtiqueta>();
+        outro->AbrirFormModoConsulta("   ");
+        QVERIFY(!outro->emModoConsulta());
+        QVERIFY(!outro->isVisible());
+    }
+
+    // ---- address link and details --------------------------------------------------
+
+    void addressLink() {
+        estacao("ESTACAO-MANUAL");
+        digitar("100001");
+        QTRY_COMPARE(form->lblEndereco->text(), QString("Rua A - Nível 1"));
+        QEvent entra(QEvent::Enter);
+        QApplication::sendEvent(form->lblEndereco, &entra);
+        QVERIFY(form->lblEndereco->font().bold() && form->lblEndereco->font().underline());
+        QCOMPARE(form->lblEndereco->cursor().shape(), Qt::PointingHandCursor);
+        QEvent sai(QEvent::Leave);
+        QApplication::sendEvent(form->lblEndereco, &sai);
+        QVERIFY(!form->lblEndereco->font().bold() && form->lblEndereco->font().underline());
+
+        QStringList movimentos;
+        r->outra = [&](QWidget* w) {
+            auto* janela = qobject_cast<TF_ConsultaEtiquetaEnderecamento*>(w);
+            if (janela) {
+                movimentos << janela->windowTitle();
+                auto* grid = janela->cxGrid1;
+                for (int c : grid->visibleColumns())
+                    movimentos << grid->column(c).caption;
+                for (int row = 0; row < grid->query()->recordCount(); ++row)
+                    movimentos << grid->query()->text(row, grid->query()->fieldIndex("USUARIO"));
+            }
+            w->close();
+        };
+        QTest::mouseClick(form->lblEndereco, Qt::LeftButton);
+        QCOMPARE(movimentos,
+                 (QStringList{"Movimentação de Endereçamento", "Data Entrada", "Data Saída",
+                              "Câmara", "Endereço", "Usuário", "camara01", "camara02"}));
+        QVERIFY(r->textos.isEmpty());
+
+        // A label with an address and no moves.
+        digitar("100002");
+        QTRY_COMPARE(form->edtCodBar->text(), QString("100002"));
+        QVERIFY(!form->lblEndereco->text().isEmpty());
+        movimentos.clear();
+        QTest::mouseClick(form->lblEndereco, Qt::LeftButton);
+        QCOMPARE(r->textos, QStringList{"Etiqueta sem Histórico de Endereçamento!"});
+        QVERIFY(movimentos.isEmpty());
+    }
+
+    void traceabilityDetails() {
+        estacao("ESTACAO-MANUAL");
+        digitar("100066");
+        QTRY_VERIFY(form->B_DetalhesEtiqueta->isEnabled());
+        QStringList linhas;
+        r->outra = [&](QWidget* w) {
+            if (auto* janela = qobject_cast<TF_ConsultaEtiquetaDetalhe*>(w)) {
+                linhas << janela->windowTitle();
+                auto* grid = janela->cxGrid1;
+                const auto& e = grid->exportView();
+                for (int c : grid->visibleColumns())
+                    linhas << grid->column(c).caption;
+                for (int row = 0; row < grid->query()->recordCount(); ++row)
+                    linhas << e.text(row, grid->columnIndex("PESO"));
+            }
+            w->close();
+        };
+        form->B_DetalhesEtiqueta->click();
+        QCOMPARE(linhas, (QStringList{"Detalhes Rastreabilidade", "Data Abate", "Lote/Recepção",
+                                      "Procedência", "Peso", "61,250", "58,900"}));
+
+        // A label without traceability rows: the warning instead.
+        digitar("100069");
+        QTRY_COMPARE(form->edtCodBar->text(), QString("100069"));
+        linhas.clear();
+        form->B_DetalhesEtiqueta->click();
+        QCOMPARE(r->textos, QStringList{"Etiqueta informada não possui detalhes!"});
+        QVERIFY(linhas.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestConsultaEtiqueta)
+#include "tst_consultaetiqueta.moc"

@@ -1,0 +1,272 @@
+#include "common/C_PesquisaGlobal5.h"
+#include "common/DBControles.h"
+#include "common/DBNumEdt.h"
+#include "quality/U_BloqueioProducaoDetalheEtiqueta.h"
+#include "tests/quality/bloqueio_apoio.h"
+
+#include <QToolButton>
+
+using namespace bloqueio_apoio;
+
+namespace {
+
+// Label 10's block record of block 1 (demo data).
+constexpr int HistoricoEtiqueta10 = 8;
+
+} // namespace
+
+class TestBloqueioProducaoDetalheEtiqueta : public QObject {
+    Q_OBJECT
+
+    Sessao s;
+    FormPtr<TF_BloqueioProducaoDetalheEtiqueta> dlg;
+
+    db::Database& base() { return *s.host; }
+
+    void abrir(int historico, bool somenteLeitura, const QString& tipo = "B") {
+        dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalheEtiqueta>();
+        dlg->abrir(historico);
+        dlg->V_TipoOperacao = tipo;
+        if (somenteLeitura)
+            dlg->somenteLeitura();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+    }
+
+    QStringList mostrado() {
+        return {dlg->DBText_Usuario->text(),       dlg->DBText_DataOperacao->text(),
+                dlg->Edt_SetorResponsavel->text(), dlg->DBText_DescricaoSetor->text(),
+                dlg->Edt_MotivoBloqueio->text(),   dlg->DBText_DescricaoMotivo->text(),
+                dlg->Edt_NumeroDocumento->text(),  dlg->DBMemo1->toPlainText()};
+    }
+
+    // Types a code and leaves the field with Tab.
+    Resposta digitar(TDBNumEdit* edt, const QString& codigo) {
+        // Focus events reach the field only once its window is active again
+        // after a message box.
+        dlg->activateWindow();
+        if (!QTest::qWaitForWindowActive(dlg.get()))
+            qWarning("the dialog did not become active");
+        edt->setFocus();
+        QTest::keyClicks(edt, codigo);
+        return responder([&] { QTest::keyClick(edt, Qt::Key_Tab); });
+    }
+
+    QString bloco1() {
+        return linha(base(), "SELECT id_setor_industria || '|' || id_motivo_bloqueio || '|' || "
+                             "numero_documento || '|' || observacao FROM "
+                             "norda_pcp.bloqueio_lote_entrada WHERE id_bloqueio_lote_entrada = 1")
+            .value(0);
+    }
+
+private slots:
+    void initTestCase() { s.iniciar(); }
+
+    void cleanup() {
+        dlg.reset();
+        const QStringList erros = std::exchange(s.erros, {});
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
+    }
+
+    void cleanupTestCase() { modulo::shutdown(); }
+
+    // As the quality-control form opens it: everything shown, nothing editable.
+    void readOnlyRecord() {
+        abrir(HistoricoEtiqueta10, true);
+        QCOMPARE(dlg->windowTitle(), QString("Detalhes Bloqueio"));
+        QCOMPARE(mostrado(), (QStringList{"cq_qualidade", "05/03/2024 10:00:00", "10", "Qualidade",
+                                          "1", "Temperatura fora do padrão", "NC-2024-001",
+                                          "Temperatura acima de 7 °C na câmara 01."}));
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 dlg->Edt_SetorResponsavel, dlg->Edt_MotivoBloqueio, dlg->Edt_NumeroDocumento,
+                 dlg->btnSetorResponsavel, dlg->btnMotivoBloqueio, dlg->B_Grava, dlg->B_Novo})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(dlg->DBMemo1->isReadOnly());
+        QCOMPARE(dlg->DBMemo1->palette().color(QPalette::Base),
+                 dlg->DBMemo1->palette().color(QPalette::Button));
+        QVERIFY(dlg->B_Novo->x() < dlg->B_Grava->x() && dlg->B_Grava->x() < dlg->B_Sair->x());
+
+        dlg->DBMemo1->setFocus();
+        QTest::keyClicks(dlg->DBMemo1, "xyz");
+        QCOMPARE(dlg->DBMemo1->toPlainText(), QString("Temperatura acima de 7 °C na câmara 01."));
+        QCOMPARE(dlg->Qr_HistBloqueioLoteEntrada->state(), db::Query::State::Browse);
+        QTest::keyClick(dlg->DBMemo1, Qt::Key_Escape);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+    }
+
+    void unknownRecordShowsNothing() {
+        abrir(999999, true);
+        // A null code shows as 0.
+        QCOMPARE(mostrado(), (QStringList{"", "", "0", "", "0", "", "", ""}));
+    }
+
+    void exitsRefuseCodes_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<QString>("descricao");
+        QTest::newRow("unknown sector") << "Setor"
+                                        << "B"
+                                        << "99"
+                                        << "Setor Responsável inválido ou não cadastrado."
+                                        << "";
+        QTest::newRow("inactive sector") << "Setor"
+                                         << "B"
+                                         << "40"
+                                         << "Setor Responsável Manutenção inativo no sistema."
+                                         << "";
+        QTest::newRow("sector active null")
+            << "Setor"
+            << "B"
+            << "50"
+            << "Setor Responsável Laboratório Externo inativo no sistema."
+            << "";
+        QTest::newRow("sector") << "Setor"
+                                << "B"
+                                << "30"
+                                << ""
+                                << "Expedição";
+        QTest::newRow("unknown reason") << "Motivo"
+                                        << "B"
+                                        << "99"
+                                        << "Motivo Bloqueio inválido ou não cadastrado."
+                                        << "";
+        QTest::newRow("inactive reason")
+            << "Motivo"
+            << "B"
+            << "4"
+            << "Motivo Bloqueio Bloqueio preventivo (descontinuado) inativo no sistema."
+            << "";
+        QTest::newRow("release reason for a block")
+            << "Motivo"
+            << "B"
+            << "11"
+            << "Motivo Bloqueio Análise laboratorial aprovada não é do tipo de Bloqueio."
+            << "";
+        QTest::newRow("block reason for a release")
+            << "Motivo"
+            << "D"
+            << "1"
+            << "Motivo Bloqueio Temperatura fora do padrão não é do tipo de Desbloqueio."
+            << "";
+        QTest::newRow("release reason") << "Motivo"
+                                        << "D"
+                                        << "12"
+                                        << ""
+                                        << "Reinspeção aprovada";
+    }
+
+    void exitsRefuseCodes() {
+        QFETCH(QString, campo);
+        QFETCH(QString, tipo);
+        QFETCH(QString, codigo);
+        QFETCH(QString, aviso);
+        QFETCH(QString, descricao);
+        abrir(HistoricoEtiqueta10, false, tipo);
+        const bool setor = campo == "Setor";
+        TDBNumEdit* edt = setor ? dlg->Edt_SetorResponsavel : dlg->Edt_MotivoBloqueio;
+        const Resposta r = digitar(edt, codigo);
+        QCOMPARE(r.texto, aviso);
+        QCOMPARE((setor ? dlg->DBText_DescricaoSetor : dlg->DBText_DescricaoMotivo)->text(),
+                 descricao);
+        const QString id = setor ? "ID_SETOR_INDUSTRIA" : "ID_MOTIVO_BLOQUEIO";
+        QCOMPARE(dlg->Qr_HistBloqueioLoteEntrada->field(id).isNull(), !aviso.isEmpty());
+        if (!aviso.isEmpty())
+            QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(edt)); // back on the field
+    }
+
+    // The correction reaches the block record and every history record of
+    // the block, release rows included.
+    void editModeSavesBlockAndHistory() {
+        abrir(HistoricoEtiqueta10, false);
+        QVERIFY(dlg->B_Grava->isEnabled());
+        QVERIFY(digitar(dlg->Edt_SetorResponsavel, "20").texto.isEmpty());
+        QCOMPARE(dlg->DBText_DescricaoSetor->text(), QString("Produção"));
+
+        QStringList codigos;
+        dlg->Edt_MotivoBloqueio->setFocus();
+        responder([&] { QTest::keyClick(dlg->Edt_MotivoBloqueio, Qt::Key_F3); },
+                  QMessageBox::NoButton,
+                  [&](QWidget* w) {
+                      auto* pesquisa = qobject_cast<TF_PesquisaGlobal5*>(w);
+                      if (!pesquisa)
+                          return void(w->close());
+                      db::Query& q = pesquisa->Query();
+                      for (int r = 0; r < q.recordCount(); ++r)
+                          codigos << q.text(r, 0);
+                      q.setRecNo(3);
+                      pesquisa->B_OKClick();
+                  });
+        QCOMPARE(codigos, (QStringList{"1", "2", "3"}));
+        QCOMPARE(dlg->Edt_MotivoBloqueio->text(), QString("3"));
+        QCOMPARE(dlg->DBText_DescricaoMotivo->text(), QString("Suspeita de contaminação"));
+
+        dlg->Edt_NumeroDocumento->setFocus();
+        dlg->Edt_NumeroDocumento->selectAll();
+        QTest::keyClicks(dlg->Edt_NumeroDocumento, "NC-2024-001-R");
+        dlg->DBMemo1->setPlainText(" Corrigido pela qualidade ");
+        const Resposta r = responder([&] { dlg->B_Grava->click(); });
+        QVERIFY2(!r.vista, qPrintable(r.texto));
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QVERIFY(!dlg->isVisible());
+
+        QCOMPARE(bloco1(), QString("2|3|NC-2024-001-R| Corrigido pela qualidade "));
+        QCOMPARE(numero(base(), "SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada "
+                                "WHERE id_bloqueio_lote_entrada = 1"),
+                 numero(base(), "SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada "
+                                "WHERE id_bloqueio_lote_entrada = 1 AND id_setor_industria = 2 "
+                                "AND id_motivo_bloqueio = 3 AND numero_documento = "
+                                "'NC-2024-001-R' AND observacao_parecer = ' Corrigido pela "
+                                "qualidade '"));
+        // Label 22's single release belongs to no block and stays as it was.
+        QCOMPARE(linha(base(), "SELECT id_motivo_bloqueio, numero_documento IS NULL FROM "
+                               "norda_pcp.hist_bloqueio_lote_entrada WHERE "
+                               "id_hist_bloqueio_lote_entrada = 13"),
+                 (QStringList{"6", "True"}));
+    }
+
+    void saveRefusals() {
+        abrir(HistoricoEtiqueta10, false);
+        const QString antes = bloco1();
+        dlg->Edt_NumeroDocumento->setText("  ");
+        Resposta r = responder([&] { dlg->B_Grava->click(); });
+        QCOMPARE(r.texto, QString("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número "
+                                  "Documento\"."));
+        QCOMPARE(r.icone, QMessageBox::Critical);
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->Edt_NumeroDocumento));
+        QVERIFY(dlg->isVisible());
+
+        // A sector refused on leaving leaves no id to save.
+        dlg->Edt_NumeroDocumento->setText("NC-X");
+        QCOMPARE(digitar(dlg->Edt_SetorResponsavel, "99").texto,
+                 QString("Setor Responsável inválido ou não cadastrado."));
+        r = responder([&] { dlg->B_Grava->click(); });
+        QCOMPARE(r.texto, QString("Setor Responsável inválido ou não cadastrado."));
+        r = responder([&] { dlg->B_Grava->click(); });
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(bloco1(), antes);
+    }
+
+    void saveFailureClosesWithCancel() {
+        s.banco->superExec(
+            "CREATE FUNCTION public.falha_forcada() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN RAISE EXCEPTION 'Falha forçada no teste.'; END $$");
+        s.banco->superExec(
+            "CREATE TRIGGER tg_falha BEFORE UPDATE ON norda_pcp.hist_bloqueio_lote_entrada "
+            "FOR EACH ROW EXECUTE FUNCTION public.falha_forcada()");
+        abrir(HistoricoEtiqueta10, false);
+        const QString antes = bloco1();
+        dlg->Edt_NumeroDocumento->setText("NC-FALHA");
+        const Resposta r = responder([&] { dlg->B_Grava->click(); });
+        s.banco->superExec("DROP TRIGGER tg_falha ON norda_pcp.hist_bloqueio_lote_entrada");
+        QCOMPARE(r.texto, QString("Falha ao gravar dados do Bloqueio!\r\nFalha forçada no teste."));
+        QCOMPARE(r.icone, QMessageBox::Critical);
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QCOMPARE(bloco1(), antes); // the block record's update went back too
+    }
+};
+
+QTEST_MAIN(TestBloqueioProducaoDetalheEtiqueta)
+#include "tst_bloqueioproducaodetalheetiqueta.moc"
