@@ -373,7 +373,8 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
     line("psql's plan: planning / execution", f1(planFigure(plan, "Planning Time")) + " / " +
                                                   f1(planFigure(plan, "Execution Time")) + " ms");
     out << "  plan lines reading the label table:\n";
-    for (const QString& l : labelTableLines(plan))
+    const bool wholePlan = qEnvironmentVariableIsSet("CQ_BENCH_PLANS");
+    for (const QString& l : wholePlan ? plan : labelTableLines(plan))
         out << "    " << l.trimmed() << "\n";
     const bool whole = readsAWholeTable(plan);
     out << "  sequential scan of the label or history table: " << (whole ? "yes" : "no") << "\n";
@@ -401,7 +402,6 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
     }
 }
 
-// ---- selection ------------------------------------------------------------------------
 // ---- row-level security -------------------------------------------------------------
 
 // The labels statement as the form ran it, opened alternately by the superuser
@@ -485,6 +485,8 @@ void rowSecurityCost(const QString& conninfo, const QString& title, const db::Qu
     line("ratio plant/superuser, server (goal <= 1.05)",
          QString::number(byPlant.server.median() / bySuper.server.median(), 'f', 3));
 }
+
+// ---- selection ------------------------------------------------------------------------
 
 // The status that the fewest rows have is filtered out; the rest stay visible.
 ui::ColumnFilter mostRows(const db::Query& q) {
@@ -727,6 +729,14 @@ int main(int argc, char** argv) {
             {"search: sales order 7001, made 2024-03-15", with([](Filter& f) {
                  f.from = f.to = QDate(2024, 3, 15);
                  f.salesOrder = 7001;
+             }),
+             true},
+            // The generator gives each warehouse one chamber and one address,
+            // so the pair alone lists the whole warehouse: a day narrows it.
+            {"search: chamber 11, address 1101, made 2024-03-15", with([](Filter& f) {
+                 f.from = f.to = QDate(2024, 3, 15);
+                 f.chamber = 11;
+                 f.address = 1101;
              }),
              true},
         };
