@@ -243,8 +243,14 @@ Timing timed(TF_BloqueioProducao& f, const std::function<void()>& run) {
     return r;
 }
 
+// A typed label is searched as users do it: by leaving the label field.
 Timing search(TF_BloqueioProducao& f) {
-    return timed(f, [&] { f.B_LocalizarClick(); });
+    return timed(f, [&] {
+        if (f.edtEtiqueta->text().isEmpty())
+            f.B_LocalizarClick();
+        else
+            f.edtEtiquetaExit();
+    });
 }
 
 // Medians of repeated runs of one of the form's steps, no reference.
