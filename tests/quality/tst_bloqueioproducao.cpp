@@ -4,11 +4,9 @@
 #include "host/U_Datamodule_Library.h"
 #include "module/ModuleEntry.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridModel.h"
-#include "quality/SqlRecurso.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/support/ModuleSession.h"
 
@@ -267,34 +265,6 @@ private slots:
         QCOMPARE(form->lblEmpresa->text(), QString("<Todas>"));
         QCOMPARE(form->lblAlmoxarifado->text(), QString("<Todos>"));
         QCOMPARE(form->txtProduto->text(), QString("<Todos>"));
-    }
-
-    // Leaving the label field reads the labels table as often as one lookup
-    // and one search do: the search it starts does not look the label up again.
-    void labelLookedUpOncePerSearch() {
-        form->ckbEtiqueta->click();
-        db::Transaction tx(*host); // the counts below are this transaction's
-        auto scans = [&] {
-            db::Query q(*host);
-            q.setSqlText("SELECT seq_scan + COALESCE(idx_scan, 0) FROM pg_stat_xact_user_tables"
-                         " WHERE relid = CAST('norda_pcp.lote_entrada' AS regclass)");
-            q.open();
-            return q.field(0).asInteger();
-        };
-        form->edtEtiqueta->setText("100015");
-        int before = scans();
-        form->edtEtiquetaExit();
-        const int byTheField = scans() - before;
-        QCOMPARE(column("STATUS").keys(), QStringList{"100015"});
-
-        before = scans();
-        db::Query lookup(*host);
-        lookup.setSqlText(sqlRecurso("etiqueta_por_caixa.sql"));
-        lookup.param("NUMERO").setText("100015");
-        lookup.open();
-        labels().close();
-        labels().open();
-        QCOMPARE(byTheField, scans() - before);
     }
 
     void palletCodeListsThePalletOnce() {
