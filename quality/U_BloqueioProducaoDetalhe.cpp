@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/DialogoBloqueio.h"
+#include "quality/FiltrosCodigo.h"
 #include "quality/SqlRecurso.h"
 
 #include <QGridLayout>
@@ -30,16 +31,6 @@ const QString SufixoMotivo = QStringLiteral("MotivoBloqueio");
 // Codes are whole numbers that a bigint parameter can carry.
 bool codigoRepresentavel(long double valor) {
     return valor == std::floor(valor) && std::fabs(valor) < 9.0e18L;
-}
-
-TNumEdit* campoCodigo(const QString& nome, QWidget* parent) {
-    auto* e = new TNumEdit(parent);
-    e->setObjectName(nome);
-    e->setDecimals(0);
-    e->setShowSeparator(false);
-    e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(70);
-    return e;
 }
 
 QLabel* rotulo(const QString& nome, const QString& texto, QWidget* parent) {
