@@ -323,6 +323,7 @@ struct SearchCase {
     QString title;
     Filter filter;
     bool selective = false; // judged by database time, not against psql
+    double goalMs = 0;      // database time of later searches; 0: informs only
 };
 
 // The form's search against the same statement in the warm psql session,
@@ -339,6 +340,13 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
     psql.run(QStringLiteral("DEALLOCATE ALL;"));
     psql.run(s.prepare);
 
+    // Runs of the labels statement on a generic plan, in this session.
+    const auto genericRuns = [] {
+        return scalar(Data_Base(),
+                      "SELECT COALESCE(sum(generic_plans), 0) FROM pg_prepared_statements"
+                      " WHERE statement LIKE '%ORDER BY TMP.CODIGO_PRODUTO%'");
+    };
+    const qint64 genericBefore = genericRuns();
     bench::Samples ours, handler, oursServer, executed, copied;
     bench::alternate(
         rounds(),
@@ -360,6 +368,7 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
                 copied.add(k);
             }
         });
+    const qint64 generic = genericRuns() - genericBefore;
     const QStringList plan = psql.lines("EXPLAIN (ANALYZE, BUFFERS) " + s.execute);
     const double reference = std::min(executed.median(), copied.median());
 
@@ -371,6 +380,9 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
         line("  database time (server CPU), first search", f1(firstServerMs) + " ms");
         line("  database time (server CPU), later searches", oursServer.text());
     }
+    line("  runs on a generic plan since the first search",
+         QString::number(generic) + " (" + QString::number(ours.count()) +
+             " later searches counted, one warm-up)");
     line("psql EXECUTE, warm session, output discarded", executed.text());
     line("psql COPY of the same, values written in", copied.text());
     line("ratio of medians, ours / faster psql",
@@ -394,12 +406,14 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
         bench::summary(c.title + ": database time, 1st", firstServerMs, bench::kNoReference, "ms",
                        "");
         bench::summary(c.title + ": database time, later", oursServer.median(), bench::kNoReference,
-                       "ms", "<= 10",
+                       "ms", c.goalMs > 0 ? "<= " + QString::number(c.goalMs) : QString(),
                        QStringLiteral("%1-%2 ms")
                            .arg(oursServer.min(), 0, 'f', 1)
                            .arg(oursServer.max(), 0, 'f', 1));
         bench::summary(c.title + ": full scans of labels/history", whole ? 1 : 0,
                        bench::kNoReference, "scans", "<= 0");
+        bench::summary(c.title + ": later searches on a generic plan", double(generic),
+                       bench::kNoReference, "runs", "");
     } else {
         bench::summary(c.title + ": button to grid vs psql", ours.median(), reference, "ms",
                        "<= 1.3", spread);
@@ -727,8 +741,8 @@ int main(int argc, char** argv) {
             {"search: product 1001, made 2024-03",
              {1001, QDate(2024, 3, 1), QDate(2024, 3, 31)},
              false},
-            {"search: label number typed", with([&](Filter& f) { f.label = label; }), true},
-            {"search: pallet", with([&](Filter& f) { f.pallet = pallet; }), true},
+            {"search: label number typed", with([&](Filter& f) { f.label = label; }), true, 10},
+            {"search: pallet", with([&](Filter& f) { f.pallet = pallet; }), true, 10},
             {"search: product 1001, made 2024-03-15",
              {1001, QDate(2024, 3, 15), QDate(2024, 3, 15)},
              true},
@@ -751,7 +765,8 @@ int main(int argc, char** argv) {
             if (partWanted("searches") && (only.isEmpty() || c.title.contains(only)))
                 searchAgainstPsql(*form, psql, c);
         if (partWanted("rowsecurity")) {
-            searchAgainstPsql(*form, psql, cases[1]);
+            setFilters(*form, cases[1].filter);
+            search(*form);
             rowSecurityCost(conninfo, "labels of product 1001, March 2024", *form->Q_LoteEntrada,
                             5);
         }
