@@ -161,7 +161,9 @@ void TF_Global_Form5::arrangeToolBar(const QList<QWidget*>& order) {
 
 void TF_Global_Form5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (centred_ || event->spontaneous())
+    // A maximized window fills its screen; moving it would drop that state.
+    if (centred_ || event->spontaneous() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     centred_ = true;
     const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();

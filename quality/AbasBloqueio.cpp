@@ -4,6 +4,7 @@
 
 #include "quality/U_BloqueioProducao.h"
 
+#include "common/C_PesquisaGlobal5.h"
 #include "common/NumEdit.h"
 #include "common/Rotinas.h"
 #include "host/ErrorRouting.h"
@@ -11,12 +12,28 @@
 #include "platform/ui/DataGrid.h"
 #include "quality/FiltrosBloqueio.h"
 #include "quality/ListasBloqueioProducao.h"
+#include "quality/U_BloqueioProducaoDetalheDevolucao.h"
+#include "quality/U_BloqueioProducaoDetalheDocumento.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using db::Variant;
+
+namespace {
+
+// The block of the list's current row in its detail, as the tabs open it;
+// true when the detail stored a release (or found the block released).
+bool detalheLiberou(TF_BloqueioProducaoDetalheDocumento& detalhe, db::Query& lista) {
+    detalhe.abrir(lista.field("ID_BLOQUEIO_LOTE_ENTRADA").value().toInt64());
+    detalhe.prepararDesbloqueio();
+    return detalhe.exec() == QDialog::Accepted;
+}
+
+} // namespace
 
 QWidget* TF_BloqueioProducao::montaAbaDocumentos() {
     TbS_DocumentosBloqueados = new QWidget(this);
@@ -35,13 +52,7 @@ QWidget* TF_BloqueioProducao::montaAbaDocumentos() {
         std::tuple(f.periodo.caixa, f.periodo.legenda, f.periodo.inicio, f.periodo.fim);
     std::tie(CkB_Documentos, Label13, ComboOperador, Edt_Documento) =
         std::tuple(f.documentos, f.legendaDocumento, f.operador, f.documento);
-    codigoBloqueio(grade, 0, "Setor Responsável", edtSetorResponsavel, btnSetorResponsavel,
-                   Lbl_SetorResponsavel,
-                   {"edtSetorResponsavel", "btnSetorResponsavel", "Lbl_SetorResponsavel"},
-                   Pnl_DadosDocumento);
-    codigoBloqueio(
-        grade, 1, "Motivo Bloqueio", edtMotivoBloqueio, btnMotivoBloqueio, Lbl_MotivoBloqueio,
-        {"edtMotivoBloqueio", "btnMotivoBloqueio", "Lbl_MotivoBloqueio"}, Pnl_DadosDocumento);
+    montaSetorMotivo(grade);
     grade->setColumnStretch(8, 1);
     pagina->addWidget(Pnl_DadosDocumento);
 
@@ -57,6 +68,101 @@ QWidget* TF_BloqueioProducao::montaAbaDocumentos() {
     Lbl_QtdeDocumentoSelecionado = documentos->lblQuantidade;
     Lbl_PesoDocumentoSelecionado = documentos->lblPeso;
     return TbS_DocumentosBloqueados;
+}
+
+// Sector and reason of the blocked documents: active ones, blocking reasons only.
+void TF_BloqueioProducao::montaSetorMotivo(QGridLayout* grade) {
+    CodigoBloqueio& setor = filtrosDocumentos_->adicionaCodigo(
+        grade, 0, "Setor Responsável",
+        {"edtSetorResponsavel", "btnSetorResponsavel", "Lbl_SetorResponsavel"});
+    setor.pesquisa = "lista_setor.sql";
+    setor.validacao = "etiqueta_setor.sql";
+    setor.parametro = "CODIGO_SETOR";
+    setor.naoCadastrado = "Setor Responsável inválido ou não cadastrado.";
+    setor.recusa = [](db::Query& q) {
+        return q.field("ATIVO").asInteger() == 0
+                   ? "Setor Responsável " + q.field("DESCRICAO").asString() + " inativo no sistema."
+                   : QString();
+    };
+    std::tie(edtSetorResponsavel, btnSetorResponsavel, Lbl_SetorResponsavel) =
+        std::tuple(setor.campo, setor.botao, setor.descricao);
+
+    CodigoBloqueio& motivo = filtrosDocumentos_->adicionaCodigo(
+        grade, 1, "Motivo Bloqueio",
+        {"edtMotivoBloqueio", "btnMotivoBloqueio", "Lbl_MotivoBloqueio"});
+    motivo.pesquisa = "lista_motivo.sql";
+    motivo.valoresPesquisa = [] {
+        return TF_PesquisaGlobal5::Valores{{"TIPO_OPERACAO", Variant(QStringLiteral("B"))}};
+    };
+    motivo.validacao = "etiqueta_motivo.sql";
+    motivo.parametro = "CODIGO_MOTIVO_BLOQUEIO";
+    motivo.naoCadastrado = "Motivo Bloqueio inválido ou não cadastrado.";
+    motivo.recusa = [](db::Query& q) {
+        const QString nome = "Motivo Bloqueio " + q.field("DESCRICAO").asString();
+        if (q.field("ATIVO").asInteger() == 0)
+            return nome + " inativo no sistema.";
+        if (q.field("TIPO").asString() != QLatin1String("B"))
+            return nome + " não é do tipo de Bloqueio.";
+        return QString();
+    };
+    std::tie(edtMotivoBloqueio, btnMotivoBloqueio, Lbl_MotivoBloqueio) =
+        std::tuple(motivo.campo, motivo.botao, motivo.descricao);
+}
+
+// Order and B.O. of the returns: each given first restricts the other's
+// lookup and must agree with it on leaving.
+void TF_BloqueioProducao::montaPedidoBO(QGridLayout* grade) {
+    CodigoBloqueio& pedido = filtrosDevolucoes_->adicionaCodigo(
+        grade, 1, "Pedido", {"Edt_Pedido", "SpB_PedidoDevolucao", "Lbl_DescricaoPedido"});
+    CodigoBloqueio& bo = filtrosDevolucoes_->adicionaCodigo(
+        grade, 2, "B.O.", {"Edt_BO", "SpB_BODevolucao", "Lbl_DescricaoBO"});
+    std::tie(Edt_Pedido, SpB_PedidoDevolucao, Lbl_DescricaoPedido) =
+        std::tuple(pedido.campo, pedido.botao, pedido.descricao);
+    std::tie(Edt_BO, SpB_BODevolucao, Lbl_DescricaoBO) =
+        std::tuple(bo.campo, bo.botao, bo.descricao);
+    const CodigoBloqueio* outroPedido = &pedido;
+    const CodigoBloqueio* outroBO = &bo;
+
+    pedido.pesquisa = "lista_pedido_devolucao.sql";
+    pedido.valoresPesquisa = [outroBO] {
+        return TF_PesquisaGlobal5::Valores{
+            {"ID_BOLETIM_OCORRENCIA_DEV", Variant(std::int64_t(outroBO->codigo()))}};
+    };
+    pedido.validacao = "pedido_devolucao.sql";
+    pedido.parametro = "SEQUENCIAL_PEDIDO";
+    pedido.ligaValidacao = [outroBO](db::Query& q) {
+        q.param("ID_BOLETIM_OCORRENCIA_DEV").setInteger(outroBO->codigo());
+    };
+    pedido.naoCadastrado = "Pedido inválido ou não cadastrado.";
+    pedido.recusa = [outroPedido, outroBO](db::Query& q) {
+        const QString nome = "Pedido " + outroPedido->campo->text();
+        const db::Field boletim = q.field("ID_BOLETIM_OCORRENCIA_DEV");
+        if (boletim.isNull())
+            return nome + " não pertence a um Boletim de Ocorrência.";
+        if (outroBO->codigo() != 0 && boletim.value().toInt64() != outroBO->codigo())
+            return nome + " não pertence ao Boletim de Ocorrência " + outroBO->campo->text() + ".";
+        return QString();
+    };
+
+    bo.pesquisa = "lista_bo_devolucao.sql";
+    bo.valoresPesquisa = [outroPedido] {
+        return TF_PesquisaGlobal5::Valores{
+            {"SEQUENCIAL_PEDIDO", Variant(std::int64_t(outroPedido->codigo()))}};
+    };
+    bo.validacao = "bo_devolucao.sql";
+    bo.parametro = "ID_BOLETIM_OCORRENCIA_DEV";
+    bo.naoCadastrado = "Boletim de Ocorrência inválido ou não cadastrado.";
+    bo.recusa = [outroPedido](db::Query& q) {
+        const QString nome = "Boletim de Ocorrência " + q.field("DESCRICAO").asString();
+        const db::Field pedidoDoBO = q.field("SEQUENCIAL_PEDIDO");
+        const long long pedido = outroPedido->codigo();
+        // A report without an order belongs to no order given.
+        if (pedido != 0 && (pedidoDoBO.isNull() || pedidoDoBO.value().toInt64() != pedido))
+            return nome + " não pertence ao Pedido " + outroPedido->campo->text() + ".";
+        if (q.field("GERA_RECEPCAO_FISICA").asInteger() == 0)
+            return nome + " não é do tipo de Devolução Física.";
+        return QString();
+    };
 }
 
 QWidget* TF_BloqueioProducao::montaAbaDevolucoes() {
@@ -86,10 +192,7 @@ QWidget* TF_BloqueioProducao::montaAbaDevolucoes() {
                 Edt_DocumentoDevolucao->setText(texto.toUpper());
                 Edt_DocumentoDevolucao->setCursorPosition(cursor);
             });
-    codigoBloqueio(grade, 1, "Pedido", Edt_Pedido, SpB_PedidoDevolucao, Lbl_DescricaoPedido,
-                   {"Edt_Pedido", "SpB_PedidoDevolucao", "Lbl_DescricaoPedido"}, painel);
-    codigoBloqueio(grade, 2, "B.O.", Edt_BO, SpB_BODevolucao, Lbl_DescricaoBO,
-                   {"Edt_BO", "SpB_BODevolucao", "Lbl_DescricaoBO"}, painel);
+    montaPedidoBO(grade);
     grade->setColumnStretch(8, 1);
     pagina->addWidget(painel);
 
@@ -141,6 +244,10 @@ void TF_BloqueioProducao::ligaAbasBloqueio() {
         f->relogio = [] { return DataHoraServidor(); };
         f->localizar = [this] { B_LocalizarClick(); };
     }
+    onEvent(Spb_DetalhesDocumentosBloqueio, &QToolButton::clicked, this,
+            &TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick);
+    onEvent(Spb_DetalhesDevolucaoBloqueio, &QToolButton::clicked, this,
+            &TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick);
     connect(RdG_SituacaoDevolucao, &TRadioGroup::clicked, this, [this] {
         guarded([&] {
             Qr_Bloqueio_Devolucao->close();
@@ -148,6 +255,25 @@ void TF_BloqueioProducao::ligaAbasBloqueio() {
                 B_LocalizarClick();
         });
     });
+}
+
+// The detail is released when the click ends, before the search runs again.
+void TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick() {
+    db::Query& q = *Qr_Bloqueio_Lote_Entrada;
+    if (q.active() && !q.isEmpty() &&
+        detalheLiberou(*TF_Single_Form5::create<TF_BloqueioProducaoDetalheDocumento>(this), q))
+        B_LocalizarClick();
+}
+
+void TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick() {
+    db::Query& q = *Qr_Bloqueio_Devolucao;
+    if (q.active() && !q.isEmpty() &&
+        detalheLiberou(*TF_Single_Form5::create<TF_BloqueioProducaoDetalheDevolucao>(this), q))
+        B_LocalizarClick();
+}
+
+bool TF_BloqueioProducao::teclaPesquisaAbas(const QObject* Sender) {
+    return filtrosDocumentos_->teclaPesquisa(Sender) || filtrosDevolucoes_->teclaPesquisa(Sender);
 }
 
 bool TF_BloqueioProducao::ligaFiltrosLista(TFiltrosBloqueio& f) {

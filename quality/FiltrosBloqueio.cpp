@@ -1,12 +1,15 @@
 #include "quality/FiltrosBloqueio.h"
 
+#include "common/C_PesquisaGlobal5.h"
 #include "common/NumEdit.h"
 #include "common/Rotinas.h"
 #include "host/ErrorRouting.h"
+#include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/LinkLabel.h"
 #include "quality/FiltrosCodigo.h"
+#include "quality/SqlRecurso.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
@@ -34,7 +39,17 @@ int operacaoDocumento(QComboBox* operador, QLineEdit* documento) {
     return std::max(0, operador->currentIndex());
 }
 
+const QString kTodos = QStringLiteral("<Todos>");
+
 } // namespace
+
+long long CodigoBloqueio::codigo() const {
+    const long double valor = campo->Value();
+    // A code no bigint can carry matches nothing; -1 finds no row.
+    if (valor != std::floor(valor) || std::fabs(valor) >= 9.0e18L)
+        return -1;
+    return static_cast<long long>(valor);
+}
 
 LinhaPeriodo linhaPeriodo(const QStringList& nomes, const QString& legenda, QWidget* pai,
                           bool comHora) {
@@ -82,18 +97,6 @@ bool confereDatas(QCheckBox* caixa, ui::DateEdit* inicio, ui::DateEdit* fim, con
     return true;
 }
 
-void codigoBloqueio(QGridLayout* grade, int linha, const QString& legenda, TNumEdit*& campo,
-                    QToolButton*& botao, QLabel*& descricao, const QStringList& nomes,
-                    QWidget* pai) {
-    campo = campoCodigo(nomes[0], pai);
-    botao = botaoPesquisaCodigo(nomes[1], pai);
-    descricao = rotuloDescricao(nomes[2], "<Todos>", pai);
-    grade->addWidget(new QLabel(legenda, pai), linha, 4);
-    grade->addWidget(campo, linha, 5);
-    grade->addWidget(botao, linha, 6);
-    grade->addWidget(descricao, linha, 7);
-}
-
 TFiltrosBloqueio::TFiltrosBloqueio(QGridLayout* grade, int linha, const QStringList& nomesPeriodo,
                                    const QString& legendaPeriodo, const QStringList& nomesDocumento,
                                    db::Query& q, QWidget* pai)
@@ -103,7 +106,8 @@ TFiltrosBloqueio::TFiltrosBloqueio(QGridLayout* grade, int linha, const QStringL
     , legendaDocumento(new TLinkLabel("Número Documento", pai))
     , operador(listaOperadores(nomesDocumento[2], pai))
     , documento(new QLineEdit(pai))
-    , lista(&q) {
+    , lista(&q)
+    , pai_(pai) {
     documentos->setObjectName(nomesDocumento[0]);
     legendaDocumento->setObjectName(nomesDocumento[1]);
     documento->setObjectName(nomesDocumento[3]);
@@ -179,7 +183,81 @@ bool TFiltrosBloqueio::liga(long long empresa) {
     return true;
 }
 
+CodigoBloqueio& TFiltrosBloqueio::adicionaCodigo(QGridLayout* grade, int linha,
+                                                 const QString& legenda, const QStringList& nomes) {
+    auto c = std::make_unique<CodigoBloqueio>();
+    c->campo = campoCodigo(nomes[0], pai_);
+    c->botao = botaoPesquisaCodigo(nomes[1], pai_);
+    c->descricao = rotuloDescricao(nomes[2], kTodos, pai_);
+    grade->addWidget(new QLabel(legenda, pai_), linha, 4);
+    grade->addWidget(c->campo, linha, 5);
+    grade->addWidget(c->botao, linha, 6);
+    grade->addWidget(c->descricao, linha, 7);
+    CodigoBloqueio* codigo = c.get();
+    connect(c->botao, &QToolButton::clicked, this,
+            [this, codigo] { guarded([&] { pesquisaCodigo(*codigo); }); });
+    connect(c->campo, &TNumEdit::OnExit, this,
+            [this, codigo] { guarded([&] { validaCodigo(*codigo); }); });
+    codigos_.push_back(std::move(c));
+    return *codigos_.back();
+}
+
+void TFiltrosBloqueio::recusaCodigo(CodigoBloqueio& c, const QString& texto) {
+    aviso(texto);
+    c.descricao->clear();
+    if (c.campo->isVisible() && c.campo->isEnabled())
+        c.campo->setFocus();
+}
+
+bool TFiltrosBloqueio::validaCodigo(CodigoBloqueio& c) {
+    if (c.campo->Value() == 0) {
+        c.descricao->setText(kTodos);
+        return true;
+    }
+    db::Query q(Data_Base());
+    q.setSqlText(sqlRecurso(c.validacao));
+    q.param(c.parametro).setInteger(c.codigo());
+    if (c.ligaValidacao)
+        c.ligaValidacao(q);
+    q.open();
+    if (q.isEmpty()) {
+        recusaCodigo(c, c.naoCadastrado);
+        return false;
+    }
+    if (const QString recusa = c.recusa ? c.recusa(q) : QString(); !recusa.isEmpty()) {
+        recusaCodigo(c, recusa);
+        return false;
+    }
+    c.descricao->setText(q.field(QStringLiteral("DESCRICAO")).asString());
+    return true;
+}
+
+void TFiltrosBloqueio::pesquisaCodigo(CodigoBloqueio& c) {
+    c.campo->setFocus();
+    const db::Variant escolhido = F_PesquisaGlobal5->Open(
+        sqlRecurso(c.pesquisa), 1, 2, 3, pgWordSearch, QString(),
+        c.valoresPesquisa ? c.valoresPesquisa() : TF_PesquisaGlobal5::Valores{});
+    if (escolhido.isNull())
+        return;
+    c.campo->setValue(escolhido.toDouble());
+    validaCodigo(c);
+}
+
+bool TFiltrosBloqueio::teclaPesquisa(const QObject* widget) {
+    for (const auto& c : codigos_) {
+        if (c->campo == widget) {
+            c->botao->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 void TFiltrosBloqueio::limpa() {
+    for (const auto& c : codigos_) {
+        c->campo->setValue(0);
+        c->descricao->setText(kTodos);
+    }
     periodo.caixa->setChecked(false);
     for (ui::DateEdit* campo : {periodo.inicio, periodo.fim}) {
         campo->clearValue();
@@ -190,4 +268,7 @@ void TFiltrosBloqueio::limpa() {
     documento->setEnabled(false);
     operador->setCurrentIndex(-1);
     operador->setEnabled(false);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{periodo.inicio, periodo.fim, operador, documento})
+        ui::colourByState(w);
 }

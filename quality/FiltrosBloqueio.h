@@ -1,11 +1,17 @@
 #pragma once
 
+#include "platform/db/Variant.h"
+
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -42,9 +48,31 @@ QHBoxLayout* emLinha(std::initializer_list<QWidget*> widgets);
 bool confereDatas(QCheckBox* caixa, ui::DateEdit* inicio, ui::DateEdit* fim, const QString& oque,
                   const std::function<void(const QString&)>& aviso);
 
-// The period and document filters of a blocks tab (blocked documents,
-// returns) over its list's statement: the period row at `linha` of the grid
-// and the document row (box, caption, operator, number) under it.
+// A code filter of a blocks tab (sector, reason, order, B.O.): the field, its
+// lookup button and description, the lookup statement and the check run on
+// leaving the field.
+struct CodigoBloqueio {
+    TNumEdit* campo = nullptr;
+    QToolButton* botao = nullptr;
+    QLabel* descricao = nullptr;
+
+    QString pesquisa; // lookup statement resource; its first column is the code
+    // The lookup's parameters, read when it opens (another filter may restrict it).
+    std::function<QList<QPair<QString, db::Variant>>()> valoresPesquisa;
+
+    QString validacao; // statement resource read on leaving a non-zero code
+    QString parametro; // its parameter that takes the code
+    std::function<void(db::Query&)> ligaValidacao; // its other parameters
+    QString naoCadastrado;                         // the refusal when it finds no row
+    // The further refusals, in order, of the row found; empty accepts it.
+    std::function<QString(db::Query&)> recusa;
+
+    long long codigo() const; // -1, which matches nothing, for a code no bigint holds
+};
+
+// The filters of a blocks tab (blocked documents, returns) over its list's
+// statement: the period row at `linha` of the grid, the document row (box,
+// caption, operator, number) under it, and the tab's code fields.
 class TFiltrosBloqueio : public QObject {
     Q_OBJECT
 public:
@@ -66,15 +94,26 @@ public:
     // The period section and the company and document parameters; false when
     // a filter is refused (after its warning).
     bool liga(long long empresa);
+    // Every filter of the tab back to its start; the code fields to 0 and "<Todos>".
     void limpa();
+
+    // A code field with its caption, button and description at columns 4 to 7
+    // of `linha`; names: field, button, description. Checked on leaving it,
+    // looked up by its button or F3.
+    CodigoBloqueio& adicionaCodigo(QGridLayout* grade, int linha, const QString& legenda,
+                                   const QStringList& nomes);
+    // Leaving a code field: its description, or the warning (false, the focus stays).
+    bool validaCodigo(CodigoBloqueio& c);
+    // The lookup button: the chosen code goes into the field, which is then checked.
+    void pesquisaCodigo(CodigoBloqueio& c);
+    // F3 in a code field of the tab clicks its button; true when the key was taken.
+    bool teclaPesquisa(const QObject* widget);
 
 private:
     void periodoClick();
     void documentosClick();
-};
+    void recusaCodigo(CodigoBloqueio& c, const QString& texto);
 
-// A code field of a blocks tab with its caption, button and description, at
-// columns 4 to 7 of `linha`; names: field, button, description.
-void codigoBloqueio(QGridLayout* grade, int linha, const QString& legenda, TNumEdit*& campo,
-                    QToolButton*& botao, QLabel*& descricao, const QStringList& nomes,
-                    QWidget* pai);
+    QWidget* pai_;
+    std::vector<std::unique_ptr<CodigoBloqueio>> codigos_;
+};

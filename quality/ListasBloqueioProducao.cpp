@@ -81,7 +81,7 @@ TListaSelecao* listaDocumentosBloqueados(db::Query& query, QWidget* aba, QVBoxLa
         C("PESO_ETIQUETAS", "Peso Etiquetas", 100).withFormat(",0.000").withSum(",0.000"),
         C("DATA_BLOQUEIO", "Data", 120),
         C("USUARIO_BLOQUEIO", "Usuário", 90),
-        C("OBSERVACAO", "Observação", 200),
+        C("OBSERVACAO", "Observação", 200).withMemoPopup(QSize(300, 190)),
     });
     l->grid->setFitColumnsToWidth(true);
     l->grid->setFooterVisible(true);
@@ -116,7 +116,7 @@ TListaSelecao* listaDevolucoes(db::Query& query, QWidget* aba, QVBoxLayout* pagi
         C("PESO_ETIQUETAS", "Peso Etiquetas", 100).withFormat(",0.000").withSum(",0.000"),
         C("DATA_BLOQUEIO", "Data", 120),
         C("USUARIO_BLOQUEIO", "Usuário", 90),
-        C("OBSERVACAO", "Observação", 200),
+        C("OBSERVACAO", "Observação", 200).withMemoPopup(QSize(325, 225)),
         C("NOTA_ENTRADA", "Nota Devolução", 90),
         C("ESPECIE", "Espécie", 60),
         C("SERIE", "Série", 50),

@@ -395,7 +395,7 @@ void TF_BloqueioProducao::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardMod
     // F3 in a code field clicks its lookup button; the origin filters have none.
     if (Sender == edtEmpresa)
         btnEmpresa->click();
-    else
+    else if (!teclaPesquisaAbas(focusWidget()))
         filtros_->teclaPesquisa(Sender);
 }
 
@@ -778,11 +778,6 @@ void TF_BloqueioProducao::B_LimparFiltroClick() {
     // The other tabs' filters.
     filtrosDocumentos_->limpa();
     filtrosDevolucoes_->limpa();
-    for (TNumEdit* campo : {edtSetorResponsavel, edtMotivoBloqueio, Edt_Pedido, Edt_BO})
-        campo->setValue(0);
-    for (QLabel* descricao :
-         {Lbl_SetorResponsavel, Lbl_MotivoBloqueio, Lbl_DescricaoPedido, Lbl_DescricaoBO})
-        descricao->setText("<Todos>");
     RdG_SituacaoDevolucao->setItemIndex(0);
     coloreCamposData();
     fechaListas();

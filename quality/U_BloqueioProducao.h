@@ -243,6 +243,8 @@ public:
     // Writes the ticked rows' keys (1 labels, 9 blocks); false when none or a
     // label's status cannot be blocked.
     bool carregarChavesSelecionadas(const QString& modo);
+    void Spb_DetalhesDocumentosBloqueioClick();
+    void Spb_DetalhesDevolucaoBloqueioClick();
 
     // Selection, totals and export, on every list (TListaSelecao).
     void atualizarTotais(int aba) { lista(aba).atualizarTotais(); }
@@ -268,6 +270,9 @@ private:
     void ligaAbaEtiquetas();
     void ligaFiltrosCodigo();
     void ligaAbasBloqueio();
+    void montaSetorMotivo(QGridLayout* grade);
+    void montaPedidoBO(QGridLayout* grade);
+    bool teclaPesquisaAbas(const QObject* Sender); // F3 in a code field of the blocks tabs
 
     db::Variant valorDoContexto(const QString& parametro) const;
     void defineCodigo(TNumEdit* campo, double valor);

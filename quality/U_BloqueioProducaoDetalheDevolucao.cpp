@@ -2,7 +2,7 @@
 
 #include "common/DBControles.h"
 #include "common/Rotinas.h"
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DisplayFormat.h"

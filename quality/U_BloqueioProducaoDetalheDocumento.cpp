@@ -5,13 +5,14 @@
 #include "common/DBControles.h"
 #include "common/NumEdit.h"
 #include "common/Rotinas.h"
-#include "host/ModuleApplication.h"
+#include "host/ErrorRouting.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/DialogoBloqueio.h"
+#include "quality/FiltrosCodigo.h"
 #include "quality/SqlRecurso.h"
 
 #include <QGridLayout>
@@ -45,16 +46,6 @@ TDBText* textoCampo(const QString& nome, db::Query* fonte, const QString& campo,
     t->link()->setDataSource(fonte);
     t->link()->setDataField(campo);
     return t;
-}
-
-TNumEdit* campoCodigo(const QString& nome, QWidget* parent) {
-    auto* e = new TNumEdit(parent);
-    e->setObjectName(nome);
-    e->setDecimals(0);
-    e->setShowSeparator(false);
-    e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(70);
-    return e;
 }
 
 QLabel* rotulo(const QString& nome, const QString& texto, QWidget* parent) {
@@ -490,7 +481,7 @@ void TF_BloqueioProducaoDetalheDocumento::bindOperacao(db::Query& q) {
     definir(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"),
             [&](db::Param& p) { p.setInteger(std::int64_t(Edt_MotivoBloqueio->Value())); });
     for (const QString& campo : {QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("OBSERVACAO"),
-                                QStringLiteral("PARECER_DESBLOQUEIO")})
+                                 QStringLiteral("PARECER_DESBLOQUEIO")})
         definir(campo, [&](db::Param& p) { p.setText(texto(campo)); });
 }
 

@@ -97,7 +97,7 @@ private slots:
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
     }
 
-    void cleanupTestCase() { ModuleApplication::shutdown(); }
+    void cleanupTestCase() { modulo::shutdown(); }
 
     void showsReturnBlock_data() {
         QTest::addColumn<int>("bloqueio");

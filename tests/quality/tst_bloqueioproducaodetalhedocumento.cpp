@@ -88,7 +88,7 @@ private slots:
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
     }
 
-    void cleanupTestCase() { ModuleApplication::shutdown(); }
+    void cleanupTestCase() { modulo::shutdown(); }
 
     // The open block, its labels ordered by product, production date and id,
     // and the screen as the tab shows it.
