@@ -662,7 +662,10 @@ bool TF_BloqueioProducao::confereOrigem(const CampoFiltro& campo) {
 bool TF_BloqueioProducao::pesquisaEtiquetas() {
     SecoesAtivas ativas;
     if (!edtEtiqueta->text().trimmed().isEmpty()) {
-        edtEtiquetaExit();
+        // A search the label field started follows its lookup at once: the
+        // filters already hold that label's, so it is not looked up again.
+        if (!vExecutandoOnExit)
+            edtEtiquetaExit();
         ativas.ativa("P_ETIQUETA", "NUMERO_CAIXA", Variant(edtEtiqueta->text()));
     }
     if (edtEmpresa->Value() == 0) {

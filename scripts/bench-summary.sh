@@ -12,7 +12,7 @@ echo "== summary"
 awk -F'\t' '
 function num(x) { return sprintf(x >= 100 ? "%.0f" : x >= 10 ? "%.1f" : "%.2f", x) }
 BEGIN {
-  printf "%-58s %10s %10s %-6s %7s %-7s %-6s %s\n", "figure", "ours", "reference", "unit", "ratio", "goal", "result", "note"
+  printf "%-72s %10s %10s %-6s %7s %-7s %-6s %s\n", "figure", "ours", "reference", "unit", "ratio", "goal", "result", "note"
   passed = failed = 0
 }
 {
@@ -28,7 +28,7 @@ BEGIN {
     result = ok < 0 ? "?" : ok ? "pass" : "FAIL"
     if (ok == 1) passed++; else if (ok == 0) failed++
   }
-  printf "%-58s %10s %10s %-6s %7s %-7s %-6s %s\n", substr(figure, 1, 58), num(ours), \
+  printf "%-72s %10s %10s %-6s %7s %-7s %-6s %s\n", substr(figure, 1, 72), num(ours), \
          hasRef ? num(ref + 0) : "-", unit, ratio, goal == "" ? "-" : goal, result, note
 }
 END { printf "%d goals met, %d missed\n", passed, failed }

@@ -11,7 +11,16 @@ shift || true
 only=("$@") # bench program names to run; all when none
 pg=$root/.run/bench
 labels=${CQ_BENCH_LABELS:-1000000}
-db=cq_bench_$labels
+# CQ_BENCH_LAYOUT=uniforme: labels in id order, every warehouse on every page
+# (the worst case); default: stored as a plant makes them.
+layout=${CQ_BENCH_LAYOUT:-producao}
+case $layout in
+  producao) db=cq_bench_$labels ;;
+  uniforme) db=cq_bench_${labels}_uniforme ;;
+  *) echo "CQ_BENCH_LAYOUT must be producao or uniforme" >&2; exit 2 ;;
+esac
+layout_flag=()
+[ "$layout" = producao ] || layout_flag=(--uniform-labels)
 
 mkdir -p "$root/.run"
 chmod 755 "$root/.run"
@@ -20,11 +29,11 @@ super() { "$root/scripts/pgcluster.sh" psql "$pg" -q -v ON_ERROR_STOP=1 "$@"; }
 conninfo="host=$pg/sock dbname=$db user=postgres"
 
 if ! super -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
-  echo "== demo generation: $labels labels"
+  echo "== demo generation: $labels labels ($layout)"
   super -d postgres -c "CREATE DATABASE $db"
   start=$(date +%s%N)
   CQ_ROLE_PASSWORD=$(head -c 4096 /dev/urandom | LC_ALL=C tr -dc 'A-Z0-9' | cut -c1-29) \
-    "$root/db/create" --conninfo "$conninfo" --demo --labels "$labels" >/dev/null
+    "$root/db/create" --conninfo "$conninfo" --demo --labels "$labels" "${layout_flag[@]}" >/dev/null
   end=$(date +%s%N)
   size=$(super -d "$db" -tAc "SELECT pg_size_pretty(pg_database_size(current_database()))")
   echo "  generation time: $(( (end - start) / 1000000 )) ms, database size: $size"

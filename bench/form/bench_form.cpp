@@ -1,9 +1,13 @@
 // The quality-control form over the bulk labels: the labels search from the
-// button to a painted grid against psql running the same statement with the
-// same values in the same run; the labels statement as the superuser against
-// a plant user under the row-level policies; select all, invert and totals
-// over 100,000 listed rows; resident memory with 200,000 rows listed.
+// button to a painted grid against one warm psql session running the same
+// statement with the same values, alternated; the database time of the
+// selective searches, first and later; the plans of the searches users run
+// most; select all, invert and totals over 100,000 listed rows; the export of
+// a list to a file by the form against the writer alone; resident memory with
+// 200,000 rows listed; the labels statement as the superuser against a plant
+// user under the row-level policies.
 
+#include "bench/kit/BenchKit.h"
 #include "common/NumEdit.h"
 #include "host/C_Form5.h"
 #include "host/ModuleApplication.h"
@@ -12,8 +16,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
+#include "platform/excel/Excel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/GridExport.h"
 #include "quality/U_BloqueioProducao.h"
 
 #include <QAbstractButton>
@@ -21,16 +27,15 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 #include <QUuid>
-
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -40,9 +45,25 @@ namespace {
 
 QTextStream out(stdout);
 int modalBoxes = 0;
+// Answers the modal windows of one step (the export's) before the default does.
+std::function<bool(QWidget*)> modalHook;
 
 const QStringList kSessionSetUp = {"CALL NORDA.SET_NLS_PARAMETERS()",
                                    "CALL PKG_NORDA.SET_EMPRESA(1)"};
+// Lists longer than this are capped by production date, as a user would at
+// that size, so that the wide search stays one that users run.
+constexpr int kWideRows = 250000;
+
+// CQ_BENCH_PARTS=searches,export runs only those parts; all when unset.
+bool partWanted(const QString& part) {
+    const QString parts = qEnvironmentVariable("CQ_BENCH_PARTS");
+    return parts.isEmpty() || parts.split(QLatin1Char(',')).contains(part);
+}
+
+int rounds() {
+    const int n = qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS");
+    return n > 0 ? n : 5;
+}
 
 long statusKb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -57,53 +78,11 @@ double msSince(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
 }
 
-// CPU time of this process, of the psql processes it has waited for, and of
-// our session's server process: under a loaded machine they tell where the
-// work is better than wall time does.
-double ownCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double childrenCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-long backendPid = 0; // 0: its CPU time cannot be read
+// Our session's server process: its CPU time is the database time of what we ask.
+qint64 backendPid = 0; // 0: the server runs elsewhere
 
 double backendCpuMs() {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(backendPid));
-    if (!backendPid || !f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1e3 /
-           double(sysconf(_SC_CLK_TCK));
-}
-
-struct Cost {
-    double wall = 1e18, cpu = 0, server = 0; // ms
-};
-
-Cost measured(const std::function<void()>& run) {
-    QElapsedTimer t;
-    const double cpu = ownCpuMs();
-    const double server = backendCpuMs();
-    t.start();
-    run();
-    return {msSince(t), ownCpuMs() - cpu, backendCpuMs() - server};
-}
-
-Cost bestOf3(const std::function<void()>& run) {
-    Cost best;
-    for (int i = 0; i < 3; ++i)
-        if (const Cost c = measured(run); c.wall < best.wall)
-            best = c;
-    return best;
+    return backendPid ? bench::processCpuMs(backendPid) : 0;
 }
 
 // A box that shows up is answered so that nothing blocks, and counted.
@@ -111,7 +90,7 @@ void answerModals(QApplication& app) {
     auto* timer = new QTimer(&app);
     QObject::connect(timer, &QTimer::timeout, [] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w)
+        if (!w || (modalHook && modalHook(w)))
             return;
         ++modalBoxes;
         auto* box = qobject_cast<QMessageBox*>(w);
@@ -124,7 +103,7 @@ void answerModals(QApplication& app) {
         else
             w->close();
     });
-    timer->start(50);
+    timer->start(2);
 }
 
 // ---- the same statement for psql ----------------------------------------------------
@@ -160,8 +139,8 @@ PsqlStatement forPsql(const db::Query& q) {
         written << (isTimestamp(p) && value != "NULL" ? "CAST(" + value + " AS timestamp)" : value);
     }
     PsqlStatement s;
-    s.prepare = "PREPARE s(" + types.join(", ") + ") AS " + parsed.text;
-    s.execute = "EXECUTE s(" + values.join(", ") + ")";
+    s.prepare = "PREPARE s(" + types.join(", ") + ") AS " + parsed.text + ";";
+    s.execute = "EXECUTE s(" + values.join(", ") + ");";
     static const QRegularExpression placeholder(QStringLiteral("\\$(\\d+)"));
     qsizetype last = 0;
     for (const QRegularExpressionMatch& m : placeholder.globalMatch(parsed.text)) {
@@ -173,53 +152,15 @@ PsqlStatement forPsql(const db::Query& q) {
     return s;
 }
 
-// One psql session running the commands; its output, and its wall time with start-up.
-QByteArray psql(const QString& conninfo, const QStringList& commands, bool discard,
-                double* ms = nullptr) {
-    QStringList args{"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d", conninfo};
-    if (discard)
-        args << "-o"
-             << "/dev/null";
-    for (const QString& c : kSessionSetUp + commands)
-        args << "-c" << c;
-    QProcess p;
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral("psql"), args);
-    p.waitForFinished(-1);
-    if (ms)
-        *ms = msSince(t);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        qFatal("psql failed: %s", p.readAllStandardError().constData());
-    return p.readAllStandardOutput();
-}
-
-// Best of three; cpu is psql's own.
-Cost psqlBest(const QString& conninfo, const QStringList& commands) {
-    Cost best;
-    for (int i = 0; i < 3; ++i) {
-        Cost c;
-        const double cpu = childrenCpuMs();
-        psql(conninfo, commands, true, &c.wall);
-        c.cpu = childrenCpuMs() - cpu;
-        if (c.wall < best.wall)
-            best = c;
-    }
-    return best;
-}
-
 // The plan lines that read the label table, with their conditions.
-QStringList labelTableLines(const QString& plan, double& executionMs) {
+QStringList labelTableLines(const QStringList& plan) {
     static const QRegularExpression node(
         QStringLiteral("on lote_entrada le\\b|\\b(ix|pk)_lote_entrada"));
     static const QRegularExpression detail(
-        QStringLiteral("^\\s*(Index Cond|Filter|Recheck Cond|Rows Removed|Heap Blocks)"));
-    static const QRegularExpression execution(QStringLiteral("Execution Time: ([0-9.]+) ms"));
+        QStringLiteral("^\\s*(Index Cond|Filter|Recheck Cond|Rows Removed|Heap Blocks|Buffers)"));
     QStringList lines;
     bool inNode = false;
-    for (const QString& line : plan.split('\n')) {
-        if (const auto m = execution.match(line); m.hasMatch())
-            executionMs = m.captured(1).toDouble();
+    for (const QString& line : plan) {
         if (line.contains("->") || line.contains(" on ") || line.contains(" using "))
             inNode = node.match(line).hasMatch();
         if (inNode && (node.match(line).hasMatch() || detail.match(line).hasMatch()))
@@ -228,11 +169,37 @@ QStringList labelTableLines(const QString& plan, double& executionMs) {
     return lines;
 }
 
+double planFigure(const QStringList& plan, const QString& name) {
+    const QRegularExpression re(name + QStringLiteral(": ([0-9.]+) ms"));
+    for (const QString& line : plan)
+        if (const auto m = re.match(line); m.hasMatch())
+            return m.captured(1).toDouble();
+    return -1;
+}
+
+// A sequential scan of the label or history table, or a hash built over one.
+bool readsAWholeTable(const QStringList& plan) {
+    static const QRegularExpression whole(
+        QStringLiteral("Seq Scan on (lote_entrada|hist_bloqueio_lote_entrada)\\b"));
+    return std::any_of(plan.begin(), plan.end(),
+                       [](const QString& l) { return whole.match(l).hasMatch(); });
+}
+
 // ---- the form ------------------------------------------------------------------------
 
 struct Filter {
-    int product = 0;
+    Filter(int product = 0, QDate from = {}, QDate to = {})
+        : product(product)
+        , from(from)
+        , to(to) {}
+
+    int product;
     QDate from, to; // production dates; none when invalid
+    QString label;  // typed into the label field
+    long long pallet = 0;
+    int chamber = 0;
+    long long address = 0;
+    long long salesOrder = 0;
 };
 
 void setFilters(TF_BloqueioProducao& f, const Filter& filter) {
@@ -241,6 +208,11 @@ void setFilters(TF_BloqueioProducao& f, const Filter& filter) {
     f.RdG_Situacao->setItemIndex(2);          // "Todos"
     f.RdG_SituacaoEtiquetas->setItemIndex(1); // "Todas"
     f.edtProduto->setValue(filter.product);
+    f.edtPallet->setValue(double(filter.pallet));
+    f.edtCamara->setValue(filter.chamber);
+    f.edtEndereco->setValue(double(filter.address));
+    f.edtOrdemVenda->setValue(double(filter.salesOrder));
+    f.edtEtiqueta->setText(filter.label);
     const bool dates = filter.from.isValid();
     f.ckbDataProducao->setChecked(dates);
     for (ui::DateEdit* e : {f.edtDataProducaoIni, f.edtDataProducaoFim}) {
@@ -271,17 +243,38 @@ Timing timed(TF_BloqueioProducao& f, const std::function<void()>& run) {
     return r;
 }
 
+// A typed label is searched as users do it: by leaving the label field.
 Timing search(TF_BloqueioProducao& f) {
-    return timed(f, [&] { f.B_LocalizarClick(); });
+    return timed(f, [&] {
+        if (f.edtEtiqueta->text().isEmpty())
+            f.B_LocalizarClick();
+        else
+            f.edtEtiquetaExit();
+    });
 }
 
-// Opening the list's statement alone, same text and values: the server and our fetch.
-Cost openAlone(const db::Query& listed) {
-    db::Query q(Data_Base());
-    q.setSqlText(listed.sqlText());
-    for (int i = 0; i < q.paramCount(); ++i)
-        q.param(i) = listed.params()[size_t(i)];
-    return measured([&] { q.open(); });
+// Medians of repeated runs of one of the form's steps, no reference.
+bench::Samples repeated(TF_BloqueioProducao& f, const std::function<void()>& run) {
+    bench::Samples s;
+    for (int i = 0; i < rounds(); ++i)
+        s.add(timed(f, run).shown);
+    return s;
+}
+
+QString f1(double v) {
+    return QString::number(v, 'f', 1);
+}
+
+void line(const QString& what, const QString& figures) {
+    out << "  " << what.leftJustified(50) << figures << "\n";
+    out.flush();
+}
+
+qint64 scalar(db::Database& host, const QString& sql) {
+    db::Query q(host);
+    q.setSqlText(sql);
+    q.open();
+    return q.isEmpty() ? 0 : qint64(q.field(0).asFloat());
 }
 
 // The last production day from `from` on that brings the warehouse's labels to `rows`.
@@ -296,34 +289,10 @@ QDate dayForRows(db::Database& host, const QDate& from, int rows) {
     q.param("ini").setDate(from);
     q.param("n").setInteger(rows);
     q.open();
-    return q.field("d").asDateTime().date();
+    return q.isEmpty() ? QDate(2099, 12, 31) : q.field("d").asDateTime().date();
 }
 
-QString f1(double v) {
-    return QString::number(v, 'f', 1);
-}
-
-void line(const QString& what, const QString& figures) {
-    out << "  " << what.leftJustified(48) << figures << "\n";
-    out.flush();
-}
-
-QString timingText(const Timing& t) {
-    return f1(t.shown) + " ms (handler " + f1(t.call) + " ms)";
-}
-
-// Best and worst of three runs.
-QString bestWorst(TF_BloqueioProducao& f, const std::function<void()>& run) {
-    std::vector<Timing> runs;
-    for (int i = 0; i < 3; ++i)
-        runs.push_back(timed(f, run));
-    const auto by = [](const Timing& a, const Timing& b) { return a.shown < b.shown; };
-    const Timing best = *std::min_element(runs.begin(), runs.end(), by);
-    const Timing worst = *std::max_element(runs.begin(), runs.end(), by);
-    return "best " + timingText(best) + ", worst " + f1(worst.shown) + " ms";
-}
-
-// ---- the three measurements ---------------------------------------------------------
+// ---- memory ---------------------------------------------------------------------------
 
 void memory(TF_BloqueioProducao& f, db::Database& host, long beforeKb) {
     out << "memory with 200,000 rows listed\n";
@@ -344,56 +313,113 @@ void memory(TF_BloqueioProducao& f, db::Database& host, long beforeKb) {
     line("query cache bytes per row", f1(double(f.Q_LoteEntrada->cache().memoryUsed()) / rows) +
                                           " (" + QString::number(f.Q_LoteEntrada->fieldCount()) +
                                           " columns)");
+    bench::summary(QStringLiteral("form: resident bytes per listed row (200k)"),
+                   (listedKb - shownKb) * 1024.0 / rows, bench::kNoReference, "B/row", "");
 }
 
-QString costText(const Cost& c, bool withServer = true) {
-    QString t = f1(c.wall) + " ms, cpu " + f1(c.cpu) + " ms";
-    if (withServer && backendPid)
-        t += " + server cpu " + f1(c.server) + " ms";
-    return t;
-}
+// ---- searches -----------------------------------------------------------------------
 
-void searchAgainstPsql(TF_BloqueioProducao& f, const QString& conninfo, const QString& title,
-                       const Filter& filter) {
-    out << title << "\n";
-    setFilters(f, filter);
-    Timing calls{1e18, 1e18};
-    const Cost ours = bestOf3([&] {
-        const Timing t = search(f);
-        if (t.shown < calls.shown)
-            calls = t;
-    });
+struct SearchCase {
+    QString title;
+    Filter filter;
+    bool selective = false; // judged by database time, not against psql
+    double goalMs = 0;      // database time of later searches; 0: informs only
+};
+
+// The form's search against the same statement in the warm psql session,
+// alternated; the plan psql's session settles on, with buffers.
+void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const SearchCase& c) {
+    out << c.title << "\n";
+    setFilters(f, c.filter);
+    // The first search of this filter combination: the statement is new to the session.
+    const double firstServer = backendCpuMs();
+    const Timing first = search(f);
+    const double firstServerMs = backendCpuMs() - firstServer;
     const db::Query& q = *f.Q_LoteEntrada;
     const PsqlStatement s = forPsql(q);
-    const Cost alone = bestOf3([&] { openAlone(q); });
-    const Cost prepared = psqlBest(conninfo, {s.prepare, s.execute});
-    const Cost copied = psqlBest(conninfo, {"COPY (" + s.literals + ") TO STDOUT"});
-    const Cost startUp = psqlBest(conninfo, {"SELECT 1"});
-    double executionMs = -1;
-    const QString plan = QString::fromUtf8(
-        psql(conninfo, {s.prepare, "EXPLAIN (ANALYZE, TIMING OFF) " + s.execute}, false));
-    const QStringList planLines = labelTableLines(plan, executionMs);
+    psql.run(QStringLiteral("DEALLOCATE ALL;"));
+    psql.run(s.prepare);
+
+    // Runs of the labels statement on a generic plan, in this session.
+    const auto genericRuns = [] {
+        return scalar(Data_Base(),
+                      "SELECT COALESCE(sum(generic_plans), 0) FROM pg_prepared_statements"
+                      " WHERE statement LIKE '%ORDER BY TMP.CODIGO_PRODUTO%'");
+    };
+    const qint64 genericBefore = genericRuns();
+    bench::Samples ours, handler, oursServer, executed, copied;
+    bench::alternate(
+        rounds(),
+        [&](bool counted) {
+            setFilters(f, c.filter);
+            const double server = backendCpuMs();
+            const Timing t = search(f);
+            if (counted) {
+                ours.add(t.shown);
+                handler.add(t.call);
+                oursServer.add(backendCpuMs() - server);
+            }
+        },
+        [&](bool counted) {
+            const double e = psql.run(s.execute).wallMs;
+            const double k = psql.run("COPY (" + s.literals + ") TO STDOUT;").wallMs;
+            if (counted) {
+                executed.add(e);
+                copied.add(k);
+            }
+        });
+    const qint64 generic = genericRuns() - genericBefore;
+    const QStringList plan = psql.lines("EXPLAIN (ANALYZE, BUFFERS) " + s.execute);
+    const double reference = std::min(executed.median(), copied.median());
 
     line("rows listed", QString::number(q.recordCount()));
-    line("ours, button to painted grid (best of 3)", costText(ours));
-    line("  the handler returned after", f1(calls.call) + " ms");
-    line("  the statement opened alone (best of 3)", costText(alone));
-    line("  server execution in EXPLAIN ANALYZE", f1(executionMs) + " ms");
-    line("psql PREPARE/EXECUTE to /dev/null (best of 3)", costText(prepared, false));
-    line("psql COPY of the same, values written in", costText(copied, false));
-    line("psql start-up and session alone", costText(startUp, false));
-    const double reference = std::min(prepared.wall, copied.wall);
-    line("ratio ours/psql (goal <= 1.3)",
-         QString::number(ours.wall / reference, 'f', 2) + " (" +
-             QString::number(ours.wall / std::max(1.0, reference - startUp.wall), 'f', 2) +
-             " against psql without its start-up)");
+    line("ours, first search, button to painted grid", f1(first.shown) + " ms");
+    line("ours, later searches", ours.text());
+    line("  the handler returned after (median)", f1(handler.median()) + " ms");
+    if (backendPid) {
+        line("  database time (server CPU), first search", f1(firstServerMs) + " ms");
+        line("  database time (server CPU), later searches", oursServer.text());
+    }
+    line("  runs on a generic plan since the first search",
+         QString::number(generic) + " (" + QString::number(ours.count()) +
+             " later searches counted, one warm-up)");
+    line("psql EXECUTE, warm session, output discarded", executed.text());
+    line("psql COPY of the same, values written in", copied.text());
+    line("ratio of medians, ours / faster psql",
+         QString::number(ours.median() / reference, 'f', 2) +
+             (c.selective ? "" : " (goal <= 1.3)"));
+    line("psql's plan: planning / execution", f1(planFigure(plan, "Planning Time")) + " / " +
+                                                  f1(planFigure(plan, "Execution Time")) + " ms");
     out << "  plan lines reading the label table:\n";
-    for (const QString& l : planLines)
+    const bool wholePlan = qEnvironmentVariableIsSet("CQ_BENCH_PLANS");
+    for (const QString& l : wholePlan ? plan : labelTableLines(plan))
         out << "    " << l.trimmed() << "\n";
-    static const QRegularExpression seqScan(QStringLiteral("Seq Scan on lote_entrada "));
-    out << "  sequential scan of norda_pcp.lote_entrada: "
-        << (seqScan.match(plan).hasMatch() ? "yes" : "no") << "\n";
+    const bool whole = readsAWholeTable(plan);
+    out << "  sequential scan of the label or history table: " << (whole ? "yes" : "no") << "\n";
     out.flush();
+
+    const QString spread = QStringLiteral("ours %1-%2 ms, %3 rows")
+                               .arg(ours.min(), 0, 'f', 0)
+                               .arg(ours.max(), 0, 'f', 0)
+                               .arg(q.recordCount());
+    if (c.selective) {
+        bench::summary(c.title + ": database time, 1st", firstServerMs, bench::kNoReference, "ms",
+                       "");
+        bench::summary(c.title + ": database time, later", oursServer.median(), bench::kNoReference,
+                       "ms", c.goalMs > 0 ? "<= " + QString::number(c.goalMs) : QString(),
+                       QStringLiteral("%1-%2 ms")
+                           .arg(oursServer.min(), 0, 'f', 1)
+                           .arg(oursServer.max(), 0, 'f', 1));
+        bench::summary(c.title + ": full scans of labels/history", whole ? 1 : 0,
+                       bench::kNoReference, "scans", "<= 0");
+        bench::summary(c.title + ": later searches on a generic plan", double(generic),
+                       bench::kNoReference, "runs", "");
+    } else {
+        bench::summary(c.title + ": button to grid vs psql", ours.median(), reference, "ms",
+                       "<= 1.3", spread);
+        bench::summary(c.title + ": server execution, psql's plan",
+                       planFigure(plan, "Execution Time"), bench::kNoReference, "ms", "");
+    }
 }
 
 // ---- row-level security -------------------------------------------------------------
@@ -403,13 +429,8 @@ void searchAgainstPsql(TF_BloqueioProducao& f, const QString& conninfo, const QS
 // the role gate (policies checked, once per statement): median wall time and
 // median server execution time of each, and their ratio.
 struct RowSecurityRun {
-    std::vector<double> wall, server;
+    bench::Samples wall, server;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double serverExecutionMs(db::Database& d, const db::Query& listed) {
     db::Query q(d);
@@ -454,34 +475,38 @@ void rowSecurityCost(const QString& conninfo, const QString& title, const db::Qu
 
     RowSecurityRun bySuper, byPlant;
     int rowsSuper = 0, rowsPlant = 0;
-    auto once = [&](db::Database& d, RowSecurityRun& run, int& rows) {
+    auto once = [&](db::Database& d, RowSecurityRun& run, int& rows, bool counted) {
         db::Query q(d);
         q.setSqlText(listed.sqlText());
         for (int i = 0; i < q.paramCount(); ++i)
             q.param(i) = listed.params()[size_t(i)];
-        run.wall.push_back(measured([&] { q.open(); }).wall);
+        QElapsedTimer t;
+        t.start();
+        q.open();
+        const double wall = t.nsecsElapsed() / 1e6;
         rows = q.recordCount();
-        run.server.push_back(serverExecutionMs(d, listed));
+        const double server = serverExecutionMs(d, listed);
+        if (counted) {
+            run.wall.add(wall);
+            run.server.add(server);
+        }
     };
-    once(super, bySuper, rowsSuper); // warm both first
-    once(plant, byPlant, rowsPlant);
-    bySuper = {};
-    byPlant = {};
-    for (int i = 0; i < runs; ++i) {
-        once(super, bySuper, rowsSuper);
-        once(plant, byPlant, rowsPlant);
-    }
+    bench::alternate(
+        runs, [&](bool counted) { once(super, bySuper, rowsSuper, counted); },
+        [&](bool counted) { once(plant, byPlant, rowsPlant, counted); });
     line("rows (superuser / plant user)",
          QString::number(rowsSuper) + " / " + QString::number(rowsPlant));
-    line("median open, superuser (no policies)", f1(median(bySuper.wall)) + " ms");
-    line("median open, plant user (policies)", f1(median(byPlant.wall)) + " ms");
+    line("median open, superuser (no policies)", f1(bySuper.wall.median()) + " ms");
+    line("median open, plant user (policies)", f1(byPlant.wall.median()) + " ms");
     line("ratio plant/superuser, open (goal <= 1.05)",
-         QString::number(median(byPlant.wall) / median(bySuper.wall), 'f', 3));
-    line("median server execution, superuser", f1(median(bySuper.server)) + " ms");
-    line("median server execution, plant user", f1(median(byPlant.server)) + " ms");
+         QString::number(byPlant.wall.median() / bySuper.wall.median(), 'f', 3));
+    line("median server execution, superuser", f1(bySuper.server.median()) + " ms");
+    line("median server execution, plant user", f1(byPlant.server.median()) + " ms");
     line("ratio plant/superuser, server (goal <= 1.05)",
-         QString::number(median(byPlant.server) / median(bySuper.server), 'f', 3));
+         QString::number(byPlant.server.median() / bySuper.server.median(), 'f', 3));
 }
+
+// ---- selection ------------------------------------------------------------------------
 
 // The status that the fewest rows have is filtered out; the rest stay visible.
 ui::ColumnFilter mostRows(const db::Query& q) {
@@ -503,53 +528,152 @@ void walkParts(TF_BloqueioProducao& f) {
     ui::DataGrid& grid = *f.cxGridLoteEntrada;
     db::Query& q = *f.Q_LoteEntrada;
     std::vector<int> rows;
-    const Cost listing = bestOf3([&] {
+    const bench::Samples listing = repeated(f, [&] {
         grid.expandAll();
         rows = grid.visibleRows();
     });
-    const Cost moving = bestOf3([&] {
+    const bench::Samples moving = repeated(f, [&] {
         q.disableControls();
         for (int row : rows)
             q.moveTo(row);
         q.enableControls();
     });
     const int tick = q.fieldIndex("SELECIONADO");
-    const Cost ticking = bestOf3([&] {
+    const bench::Samples ticking = repeated(f, [&] {
         q.disableControls();
         for (int row : rows)
             q.setCell(row, tick, q.value(row, tick));
         q.enableControls();
     });
-    line("  walk: expand and list the visible rows", f1(listing.wall) + " ms");
-    line("  walk: move the current row through them", f1(moving.wall) + " ms");
-    line("  walk: set their tick cells", f1(ticking.wall) + " ms");
+    line("  walk: expand and list the visible rows", listing.text());
+    line("  walk: move the current row through them", moving.text());
+    line("  walk: set their tick cells", ticking.text());
 }
 
 void selection(TF_BloqueioProducao& f, db::Database& host) {
-    out << "selection over about 100,000 listed rows\n";
+    out << "selection over about 100,000 listed rows (each step painted)\n";
     const QDate from(2023, 1, 1);
     const QDate to = dayForRows(host, from, 100000);
     setFilters(f, {0, from, to});
     const Timing listed = search(f);
     line("rows listed, production " + from.toString(Qt::ISODate) + " to " +
              to.toString(Qt::ISODate),
-         QString::number(f.Q_LoteEntrada->recordCount()) + " in " + timingText(listed));
+         QString::number(f.Q_LoteEntrada->recordCount()) + " in " + f1(listed.shown) + " ms");
     const int aba = TF_BloqueioProducao::AbaEtiquetas;
-    line("select all, no grid filter (query re-run)",
-         costText(bestOf3([&] { timed(f, [&] { f.selecionarTodos(aba); }); })));
-    line("totals, every row ticked", bestWorst(f, [&] { f.atualizarTotais(aba); }));
-    line("invert, no grid filter", bestWorst(f, [&] { f.inverterSelecao(aba); }));
+    const bench::Samples all = repeated(f, [&] { f.selecionarTodos(aba); });
+    line("select all, no grid filter (query re-run)", all.text());
+    line("totals, every row ticked", repeated(f, [&] { f.atualizarTotais(aba); }).text());
+    line("invert, no grid filter", repeated(f, [&] { f.inverterSelecao(aba); }).text());
+    bench::summary(QStringLiteral("form: select all over 100k rows (query re-run)"), all.median(),
+                   bench::kNoReference, "ms", "");
 
     ui::DataGrid& grid = *f.cxGridLoteEntrada;
     const Timing filtering = timed(
         f, [&] { grid.setColumnFilter(grid.columnIndex("STATUS"), mostRows(*f.Q_LoteEntrada)); });
-    line("grid filter on STATUS set",
-         QString::number(grid.visibleRows().size()) + " rows visible, " + timingText(filtering));
-    line("select all, grid filtered (walk)", bestWorst(f, [&] { f.selecionarTodos(aba); }));
-    line("totals, visible rows ticked", bestWorst(f, [&] { f.atualizarTotais(aba); }));
-    line("invert, grid filtered (walk)", bestWorst(f, [&] { f.inverterSelecao(aba); }));
+    line("grid filter on STATUS set", QString::number(grid.visibleRows().size()) +
+                                          " rows visible, " + f1(filtering.shown) + " ms");
+    line("select all, grid filtered (walk)", repeated(f, [&] { f.selecionarTodos(aba); }).text());
+    line("totals, visible rows ticked", repeated(f, [&] { f.atualizarTotais(aba); }).text());
+    line("invert, grid filtered (walk)", repeated(f, [&] { f.inverterSelecao(aba); }).text());
     walkParts(f);
     grid.clearFilters();
+}
+
+// ---- export ---------------------------------------------------------------------------
+
+// The listed cells taken out of the grid before the clock starts, for the
+// writer alone.
+class ExtractedSheet : public excel::SheetSource {
+public:
+    explicit ExtractedSheet(const ui::GridExport& view) {
+        for (const ui::GridExport::Column& c : view.columns())
+            columns_.push_back({c.caption, c.displayFormat, c.width / 7});
+        for (const ui::GridExport::Line& l : view.lines()) {
+            if (l.kind != ui::GridExport::Line::Kind::Row)
+                continue;
+            for (int c = 0; c < columnCount(); ++c) {
+                const db::Variant v = view.value(l.sourceRow, c);
+                cells_.push_back(v.isNull() ? excel::Cell::empty()
+                                 : v.kind() == db::Variant::Kind::DateTime
+                                     ? excel::Cell::fromDateTime(v.toDateTime())
+                                 : v.isNumeric() ? excel::Cell::fromNumber(v.toDouble())
+                                                 : excel::Cell::fromText(v.toString()));
+            }
+        }
+    }
+    int columnCount() const override { return int(columns_.size()); }
+    excel::ColumnSpec column(int c) const override { return columns_[size_t(c)]; }
+    int rowCount() const override { return int(cells_.size()) / std::max(1, columnCount()); }
+    excel::Cell cell(int row, int col) const override {
+        return cells_[size_t(row) * columns_.size() + size_t(col)];
+    }
+
+private:
+    std::vector<excel::ColumnSpec> columns_;
+    std::vector<excel::Cell> cells_;
+};
+
+// The form's Exportar button to a finished file, the save dialog answered by
+// typing the name as a user would.
+double exportThroughForm(TF_BloqueioProducao& f, const QString& path) {
+    QFile::remove(path);
+    modalHook = [&](QWidget* w) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                name && name->text() != path) {
+                name->setText(path);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+            return true;
+        }
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->text() == QStringLiteral("Exportação do grid concluída.")) {
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        }
+        return false;
+    };
+    QElapsedTimer t;
+    t.start();
+    f.Spb_ExportaExcel->click();
+    const double ms = msSince(t);
+    modalHook = nullptr;
+    if (!QFile::exists(path))
+        qFatal("the form's export wrote no file");
+    return ms;
+}
+
+void exportList(TF_BloqueioProducao& f, db::Database& host) {
+    out << "export of a listed search to .xlsx\n";
+    const QDate from(2024, 1, 1);
+    setFilters(f, {0, from, dayForRows(host, from, 20000)});
+    search(f);
+    QTemporaryDir dir;
+    const ExtractedSheet sheet(f.cxGridLoteEntrada->exportView());
+    bench::Samples form, writer;
+    bench::alternate(
+        rounds(),
+        [&](bool counted) {
+            const double ms = exportThroughForm(f, dir.filePath("form.xlsx"));
+            if (counted)
+                form.add(ms);
+        },
+        [&](bool counted) {
+            QElapsedTimer t;
+            t.start();
+            excel::writeXlsx(dir.filePath("writer.xlsx"), sheet);
+            if (counted)
+                writer.add(msSince(t));
+        });
+    line("rows x columns",
+         QString::number(sheet.rowCount()) + " x " + QString::number(sheet.columnCount()));
+    line("form: Exportar to a finished file", form.text());
+    line("writer alone, cells taken out beforehand", writer.text());
+    line("ratio of medians", QString::number(form.median() / writer.median(), 'f', 2));
+    bench::summary(
+        QStringLiteral("form: export %1 rows, form path vs writer alone").arg(sheet.rowCount()),
+        form.median(), writer.median(), "ms", "",
+        QStringLiteral("form %1-%2 ms").arg(form.min(), 0, 'f', 0).arg(form.max(), 0, 'f', 0));
 }
 
 } // namespace
@@ -570,28 +694,86 @@ int main(int argc, char** argv) {
         host.execute(call);
     modulo::startup();
     Data_Base().adopt(host.handle());
-    {
-        db::Query pid(Data_Base());
-        pid.setSqlText(QStringLiteral("SELECT pg_backend_pid()"));
-        pid.open();
-        backendPid = pid.field(0).asInteger();
-        if (backendCpuMs() == 0 && !QFile::exists(QStringLiteral("/proc/%1").arg(backendPid)))
-            backendPid = 0; // the server runs elsewhere
-    }
+    backendPid = scalar(host, QStringLiteral("SELECT pg_backend_pid()"));
+    if (bench::processCpuMs(backendPid) == 0)
+        backendPid = 0;
 
     try {
+        bench::PsqlSession psql(conninfo, kSessionSetUp);
         const long beforeKb = statusKb("VmRSS:");
         FormPtr<TF_BloqueioProducao> form = TF_Single_Form5::create<TF_BloqueioProducao>();
         // Memory first, while the process has not yet held larger lists.
-        memory(*form, host, beforeKb);
-        searchAgainstPsql(*form, conninfo, "labels search: company 1, warehouse 101", {});
-        rowSecurityCost(conninfo, "labels of company 1, warehouse 101", *form->Q_LoteEntrada, 5);
-        searchAgainstPsql(*form, conninfo,
-                          "labels search: company 1, warehouse 101, product 1001, "
-                          "production 2024-03-01 to 2024-03-31",
-                          {1001, QDate(2024, 3, 1), QDate(2024, 3, 31)});
-        rowSecurityCost(conninfo, "labels of product 1001, March 2024", *form->Q_LoteEntrada, 15);
-        selection(*form, host);
+        if (partWanted("memory"))
+            memory(*form, host, beforeKb);
+        else
+            form->show();
+
+        // Real values of the bulk labels for the selective searches.
+        const qint64 warehouseRows = scalar(
+            host, "SELECT count(*) FROM norda_pcp.lote_entrada WHERE codigo_almoxarifado = 101");
+        const qint64 labelId =
+            scalar(host, "SELECT max(id_lote_entrada) FROM norda_pcp.lote_entrada"
+                         " WHERE codigo_almoxarifado = 101 AND expedido = 0"
+                         " AND cancelado = 0 AND id_pallet IS NOT NULL");
+        const QString label = QString::number(
+            scalar(host, QStringLiteral("SELECT numero_caixa FROM norda_pcp.lote_entrada"
+                                        " WHERE id_lote_entrada = %1")
+                             .arg(labelId)));
+        const qint64 pallet = scalar(
+            host, QStringLiteral(
+                      "SELECT id_pallet FROM norda_pcp.lote_entrada WHERE id_lote_entrada = %1")
+                      .arg(labelId));
+
+        Filter wide;
+        QString wideTitle = "search: warehouse 101";
+        if (warehouseRows > kWideRows + kWideRows / 5) {
+            wide.from = QDate(2023, 1, 1);
+            wide.to = dayForRows(host, wide.from, kWideRows);
+            wideTitle += ", made to " + wide.to.toString(Qt::ISODate);
+        }
+        auto with = [](const std::function<void(Filter&)>& set) {
+            Filter f;
+            set(f);
+            return f;
+        };
+        const QList<SearchCase> cases = {
+            {wideTitle, wide, false},
+            {"search: product 1001, made 2024-03",
+             {1001, QDate(2024, 3, 1), QDate(2024, 3, 31)},
+             false},
+            {"search: label number typed", with([&](Filter& f) { f.label = label; }), true, 10},
+            {"search: pallet", with([&](Filter& f) { f.pallet = pallet; }), true, 10},
+            {"search: product 1001, made 2024-03-15",
+             {1001, QDate(2024, 3, 15), QDate(2024, 3, 15)},
+             true},
+            {"search: sales order 7001, made 2024-03-15", with([](Filter& f) {
+                 f.from = f.to = QDate(2024, 3, 15);
+                 f.salesOrder = 7001;
+             }),
+             true},
+            // The generator gives each warehouse one chamber and one address,
+            // so the pair alone lists the whole warehouse: a day narrows it.
+            {"search: chamber 11, address 1101, made 2024-03-15", with([](Filter& f) {
+                 f.from = f.to = QDate(2024, 3, 15);
+                 f.chamber = 11;
+                 f.address = 1101;
+             }),
+             true},
+        };
+        const QString only = qEnvironmentVariable("CQ_BENCH_SEARCH");
+        for (const SearchCase& c : cases)
+            if (partWanted("searches") && (only.isEmpty() || c.title.contains(only)))
+                searchAgainstPsql(*form, psql, c);
+        if (partWanted("rowsecurity")) {
+            setFilters(*form, cases[1].filter);
+            search(*form);
+            rowSecurityCost(conninfo, "labels of product 1001, March 2024", *form->Q_LoteEntrada,
+                            5);
+        }
+        if (partWanted("selection"))
+            selection(*form, host);
+        if (partWanted("export"))
+            exportList(*form, host);
         out << "modal boxes answered: " << modalBoxes << "\n";
         form.reset();
     } catch (const std::exception& e) {

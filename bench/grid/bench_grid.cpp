@@ -2,8 +2,9 @@
 // in the same run over the same cached rows: a plain QTableView over a
 // trivial table model for opening and scrolling, and plain loops over the
 // same cells for sorting, filtering and the footer sum. Prints ratios
-// (grid / reference), best of three each.
+// (grid / reference) of medians of alternated runs.
 
+#include "bench/kit/BenchKit.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -20,11 +21,17 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <unordered_set>
 
 namespace {
 
 const int rowCount = 200000;
+
+int rounds() {
+    const int n = qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS");
+    return n > 0 ? n : 5;
+}
 
 // 30 columns of the kinds a label list has: numbers, texts with few and with
 // many distinct values, dates and a tick.
@@ -76,15 +83,11 @@ private:
     const db::Query& q_;
 };
 
-double bestOf3(const std::function<void()>& run) {
-    double best = 1e18;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
+double msOf(const std::function<void()>& run) {
+    QElapsedTimer t;
+    t.start();
+    run();
+    return t.nsecsElapsed() / 1e6;
 }
 
 // Scrolls a view from top to bottom in 100 steps, painting each.
@@ -97,12 +100,27 @@ void scrollThrough(QAbstractItemView* view) {
     }
 }
 
-void report(QTextStream& out, const char* what, double ours, double reference = -1) {
-    if (reference < 0)
-        out << QString::asprintf("  %-36s %9.1f ms\n", what, ours);
-    else
-        out << QString::asprintf("  %-36s %9.1f ms  reference %9.1f ms  ratio %6.2f\n", what, ours,
-                                 reference, reference > 0 ? ours / reference : 0.0);
+// The grid and its plain reference alternated; medians with their spread.
+void compare(QTextStream& out, const QString& what, const std::function<void()>& grid,
+             const std::function<void()>& reference) {
+    bench::Samples ours, plain;
+    bench::alternate(
+        rounds(), [&](bool counted) { (counted ? ours.add(msOf(grid)) : void(msOf(grid))); },
+        [&](bool counted) { (counted ? plain.add(msOf(reference)) : void(msOf(reference))); });
+    out << "  " << what.leftJustified(40) << ours.text() << "\n"
+        << "  " << QString("  reference").leftJustified(40) << plain.text() << "  ratio "
+        << QString::number(ours.median() / plain.median(), 'f', 2) << "\n";
+    out.flush();
+    bench::summary(
+        "grid: " + what, ours.median(), plain.median(), "ms", "",
+        QStringLiteral("grid %1-%2 ms").arg(ours.min(), 0, 'f', 1).arg(ours.max(), 0, 'f', 1));
+}
+
+void alone(QTextStream& out, const QString& what, const std::function<void()>& run) {
+    bench::Samples s;
+    for (int i = 0; i < rounds(); ++i)
+        s.add(msOf(run));
+    out << "  " << what.leftJustified(40) << s.text() << "\n";
     out.flush();
 }
 
@@ -150,27 +168,28 @@ int main(int argc, char** argv) {
     };
 
     // Opening: building the widget over the open query and painting it.
-    const double openGrid = bestOf3([&] {
-        ui::DataGrid grid;
-        grid.setColumns(columns);
-        grid.setFooterVisible(true);
-        grid.setQuery(&q);
-        grid.resize(1200, 700);
-        grid.show();
-        grid.repaint();
-        grid.view()->viewport()->repaint();
-    });
-    const double openPlain = bestOf3([&] {
-        PlainModel model(q);
-        QTableView view;
-        likeTheGrid(view);
-        view.setModel(&model);
-        view.resize(1200, 700);
-        view.show();
-        view.repaint();
-        view.viewport()->repaint();
-    });
-    report(out, "open and paint", openGrid, openPlain);
+    compare(
+        out, "open and paint",
+        [&] {
+            ui::DataGrid grid;
+            grid.setColumns(columns);
+            grid.setFooterVisible(true);
+            grid.setQuery(&q);
+            grid.resize(1200, 700);
+            grid.show();
+            grid.repaint();
+            grid.view()->viewport()->repaint();
+        },
+        [&] {
+            PlainModel model(q);
+            QTableView view;
+            likeTheGrid(view);
+            view.setModel(&model);
+            view.resize(1200, 700);
+            view.show();
+            view.repaint();
+            view.viewport()->repaint();
+        });
 
     PlainModel model(q);
     QTableView plain;
@@ -180,88 +199,92 @@ int main(int argc, char** argv) {
     plain.show();
     QApplication::processEvents();
 
-    report(out, "scroll through (101 pages)", bestOf3([&] { scrollThrough(grid.view()); }),
-           bestOf3([&] { scrollThrough(&plain); }));
+    compare(
+        out, "scroll through (101 pages)", [&] { scrollThrough(grid.view()); },
+        [&] { scrollThrough(&plain); });
 
     // Sorting: the grid re-derives its rows; the reference sorts row numbers
     // by the same cells.
     const db::RowCache& cache = q.cache();
     std::vector<int> order(size_t(q.recordCount()));
     auto resetOrder = [&] { std::iota(order.begin(), order.end(), 0); };
-    const double sortNumberGrid = bestOf3([&] {
-        grid.sortBy(peso, Qt::DescendingOrder);
-        grid.clearSorting();
-    });
-    const double sortNumberPlain = bestOf3([&] {
-        resetOrder();
-        const auto& numbers = cache.column(peso).numbers;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return numbers[size_t(a)] > numbers[size_t(b)]; });
-        resetOrder();
-    });
-    report(out, "sort by a number", sortNumberGrid, sortNumberPlain);
-
-    const double sortTextGrid = bestOf3([&] {
-        grid.sortBy(caixa);
-        grid.clearSorting();
-        q.setCell(0, caixa, QStringLiteral("CX0")); // an edit drops the cached text order
-    });
-    const double sortTextPlain = bestOf3([&] {
-        resetOrder();
-        QCollator collator{QLocale()};
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(order.size());
-        for (int r : order)
-            keys.push_back(collator.sortKey(q.text(r, caixa)));
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+    compare(
+        out, "sort by a number",
+        [&] {
+            grid.sortBy(peso, Qt::DescendingOrder);
+            grid.clearSorting();
+        },
+        [&] {
+            resetOrder();
+            const auto& numbers = cache.column(peso).numbers;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return numbers[size_t(a)] > numbers[size_t(b)]; });
+            resetOrder();
         });
-    });
-    report(out, "sort by a text (distinct values)", sortTextGrid, sortTextPlain);
+
+    compare(
+        out, "sort by a text (distinct values)",
+        [&] {
+            grid.sortBy(caixa);
+            grid.clearSorting();
+            q.setCell(0, caixa, QStringLiteral("CX0")); // an edit drops the cached text order
+        },
+        [&] {
+            resetOrder();
+            QCollator collator{QLocale()};
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(order.size());
+            for (int r : order)
+                keys.push_back(collator.sortKey(q.text(r, caixa)));
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+            });
+        });
 
     // Filtering by values of a column, and the footer over what is left.
-    const double filterGrid = bestOf3([&] {
-        grid.setColumnFilter(status, ui::ColumnFilter::values({"Bloqueada", "Devolvida"}));
-        grid.clearFilters();
-    });
-    const double filterPlain = bestOf3([&] {
-        const QSet<QString> wanted{"Bloqueada", "Devolvida"};
-        std::vector<int> rows;
-        for (int r = 0; r < q.recordCount(); ++r)
-            if (wanted.contains(q.text(r, status)))
+    compare(
+        out, "filter by values and clear",
+        [&] {
+            grid.setColumnFilter(status, ui::ColumnFilter::values({"Bloqueada", "Devolvida"}));
+            grid.clearFilters();
+        },
+        [&] {
+            const QSet<QString> wanted{"Bloqueada", "Devolvida"};
+            std::vector<int> rows;
+            for (int r = 0; r < q.recordCount(); ++r)
+                if (wanted.contains(q.text(r, status)))
+                    rows.push_back(r);
+            rows.clear();
+            for (int r = 0; r < q.recordCount(); ++r)
                 rows.push_back(r);
-        rows.clear();
-        for (int r = 0; r < q.recordCount(); ++r)
-            rows.push_back(r);
-    });
-    report(out, "filter by values and clear", filterGrid, filterPlain);
+        });
 
     grid.setColumnFilter(status, ui::ColumnFilter::values({"Bloqueada", "Devolvida"}));
     const std::vector<int> filtered = grid.filteredRows();
     double sumGrid = 0;
-    const double footerGrid = bestOf3([&] {
-        q.setCell(0, 0, 1); // a tick: the footer is summed again
-        sumGrid = *grid.footerValue(peso);
-    });
     double sumPlain = 0;
-    const double footerPlain = bestOf3([&] {
-        sumPlain = 0;
-        for (int r : filtered)
-            sumPlain += q.number(r, peso);
-    });
-    report(out, "footer sum over the filtered rows", footerGrid, footerPlain);
+    compare(
+        out, "footer sum over the filtered rows",
+        [&] {
+            q.setCell(0, 0, 1); // a tick: the footer is summed again
+            sumGrid = *grid.footerValue(peso);
+        },
+        [&] {
+            sumPlain = 0;
+            for (int r : filtered)
+                sumPlain += q.number(r, peso);
+        });
     if (std::abs(sumGrid - sumPlain) > 1e-6 * std::abs(sumPlain))
         qFatal("footer sum differs from the plain loop");
     grid.clearFilters();
 
-    const double group = bestOf3([&] {
+    alone(out, "group by 2 columns, expand all (alone)", [&] {
         grid.setGroupColumns({status, 2});
         grid.expandAll();
         grid.view()->viewport()->repaint();
         grid.clearGrouping();
     });
-    report(out, "group by 2 columns, expand all (alone)", group);
 
     // The screens' select all on a filtered grid: each visible row made current
     // and ticked. The reference walks the same rows with the grid frozen.
@@ -274,33 +297,36 @@ int main(int argc, char** argv) {
     grid.setGroupColumns({2});
     grid.expandAll();
     int tick = 0;
-    const double walkGrid = bestOf3([&] { walk(tick ^= 1); });
-    const double walkFrozen = bestOf3([&] {
-        q.disableControls();
-        walk(tick ^= 1);
-        q.enableControls();
-    });
-    report(out, "tick every row, 900 groups expanded", walkGrid, walkFrozen);
+    compare(
+        out, "tick every row, 900 groups expanded", [&] { walk(tick ^= 1); },
+        [&] {
+            q.disableControls();
+            walk(tick ^= 1);
+            q.enableControls();
+        });
     grid.clearGrouping();
 
+    // The grouping is set outside the grid's timing, so that both read rows only.
     grid.setGroupColumns({status});
-    const double exportRows = bestOf3([&] {
-        const ui::GridExport e = grid.exportView();
-        double total = 0;
-        for (const auto& line : e.lines())
-            if (line.kind == ui::GridExport::Line::Kind::Row)
-                total += e.value(line.sourceRow, peso).toDouble();
-        if (total <= 0)
-            qFatal("export found no weight");
-    });
+    std::optional<ui::GridExport> view;
+    compare(
+        out, "export view, grouped, read a column",
+        [&] {
+            view.emplace(grid.exportView());
+            double total = 0;
+            for (const auto& line : view->lines())
+                if (line.kind == ui::GridExport::Line::Kind::Row)
+                    total += view->value(line.sourceRow, peso).toDouble();
+            if (total <= 0)
+                qFatal("export found no weight");
+        },
+        [&] {
+            double total = 0;
+            for (int r = 0; r < q.recordCount(); ++r)
+                total += q.value(r, peso).toDouble();
+            if (total <= 0)
+                qFatal("no weight");
+        });
     grid.clearGrouping();
-    const double exportPlain = bestOf3([&] {
-        double total = 0;
-        for (int r = 0; r < q.recordCount(); ++r)
-            total += q.value(r, peso).toDouble();
-        if (total <= 0)
-            qFatal("no weight");
-    });
-    report(out, "export view, grouped, read a column", exportRows, exportPlain);
     return 0;
 }

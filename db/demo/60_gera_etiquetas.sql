@@ -1,5 +1,6 @@
 -- Generator of bulk labels over the demo plant, for volume trials:
---   SELECT norda_demo.gera_etiquetas(1000000);
+--   SELECT norda_demo.gera_etiquetas(1000000);            -- laid out as made
+--   SELECT norda_demo.gera_etiquetas(1000000, 'uniforme'); -- worst case
 --
 -- Label i (1..N) is a pure function of i and N, so a given N always yields
 -- the same data:
@@ -29,6 +30,12 @@
 --                 transformations of a few labels of warehouse 101
 -- Ids start above 1,000,000 (or above the greatest id of the live and the
 -- reversed labels); label numbers are 9,000,000,000 + id.
+--
+-- Layout on disk: 'producao' (default) stores the labels as a plant writes
+-- them, a day at a time with each warehouse's and line's labels of that day
+-- together, so a warehouse's labels of a period share pages; 'uniforme'
+-- stores them in id order, every page holding all four warehouses, the
+-- worst case for a search by warehouse. The rows are the same either way.
 
 CREATE SCHEMA norda_demo;
 
@@ -70,7 +77,7 @@ BEGIN
 END
 $$;
 
-CREATE FUNCTION norda_demo.gera_etiquetas(p_quantidade integer)
+CREATE FUNCTION norda_demo.gera_etiquetas(p_quantidade integer, p_disposicao text DEFAULT 'producao')
     RETURNS bigint
     LANGUAGE plpgsql
 AS $$
@@ -89,6 +96,9 @@ DECLARE
 BEGIN
     IF p_quantidade IS NULL OR p_quantidade <= 0 THEN
         RETURN 0;
+    END IF;
+    IF p_disposicao IS NULL OR p_disposicao NOT IN ('producao', 'uniforme') THEN
+        RAISE EXCEPTION 'disposição desconhecida: %', p_disposicao USING HINT = 'producao ou uniforme';
     END IF;
 
     PERFORM set_config('maintenance_work_mem', '256MB', true);
@@ -175,7 +185,11 @@ BEGIN
                    (2, 201, 2, 2101, 21, 5003, 7003, 4, 503),
                    (3, 301, 3, 3101, 31, 5004, NULL, 5, NULL))
            AS a (w, almoxarifado, empresa, endereco, camara, tabela_pcp, ordem_venda, linha, item_devolucao)
-        ON a.w = c.w;
+        ON a.w = c.w
+     ORDER BY CASE WHEN p_disposicao = 'producao' THEN c.producao END,
+              CASE WHEN p_disposicao = 'producao' THEN a.almoxarifado END,
+              CASE WHEN p_disposicao = 'producao' THEN c.j % 2 END,
+              g.i;
 
     -- Receptions (kinds 85 to 89 of companies 1 and 2): per warehouse and
     -- month one reception from one of the three suppliers with an item per
@@ -455,5 +469,5 @@ BEGIN
 END
 $$;
 
-COMMENT ON FUNCTION norda_demo.gera_etiquetas(integer) IS
+COMMENT ON FUNCTION norda_demo.gera_etiquetas(integer, text) IS
     'Adds N deterministic labels (with blocks and history of every kind) over the demo plant.';

@@ -105,7 +105,21 @@ BEGIN
 END
 $$;
 
--- The same N gives the same data.
+-- Stored as made: in page order a day's labels, a warehouse at a time.
+CREATE TEMPORARY VIEW t_fora_de_ordem AS
+SELECT count(*) AS fora
+  FROM (SELECT data_producao, codigo_almoxarifado,
+               lag(data_producao) OVER w AS dia_antes, lag(codigo_almoxarifado) OVER w AS almox_antes
+          FROM norda_pcp.lote_entrada WHERE id_lote_entrada > 1000000
+        WINDOW w AS (ORDER BY ctid)) AS x
+ WHERE (dia_antes, almox_antes) > (data_producao, codigo_almoxarifado);
+DO $$
+BEGIN
+    ASSERT (SELECT fora FROM t_fora_de_ordem) = 0, 'labels must be stored by day and warehouse';
+END
+$$;
+
+-- The same N gives the same data, in either layout.
 CREATE TEMPORARY TABLE t_primeira ON COMMIT DROP AS
 SELECT id_lote_entrada - 1000000 AS i, numero_caixa, sequencial_produto, codigo_almoxarifado, data_producao,
        peso, bloqueado, expedido, cancelado
@@ -123,9 +137,10 @@ DELETE FROM norda_pcp.transformacao_produto_item WHERE id_lote_entrada > 1000000
 DELETE FROM norda_ven.item_pedido_lote WHERE id_item_pedido_lote > 1000000;
 DELETE FROM norda_pcp.lote_entrada_estorno WHERE id_lote_entrada > 1000000;
 DELETE FROM norda_pcp.lote_entrada WHERE id_lote_entrada > 1000000;
-SELECT norda_demo.gera_etiquetas(4000) AS geradas \gset
+SELECT norda_demo.gera_etiquetas(4000, 'uniforme') AS geradas \gset
 DO $$
 BEGIN
+    ASSERT (SELECT fora FROM t_fora_de_ordem) > 500, 'the uniform layout interleaves the warehouses';
     ASSERT NOT EXISTS (
         SELECT i, sequencial_produto, codigo_almoxarifado, data_producao, peso, bloqueado, expedido, cancelado
           FROM t_primeira
