@@ -11,6 +11,7 @@
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
 #include "inquiry/U_ConsultaEtiqueta.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/SiteSettings.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
 
     int resultado = 0;
     try {
-        ModuleApplication::startup();
+        modulo::startup();
         entrar(empresa);
         ModuleApplication::instance()->setExceptionHandler([](const std::exception& e) {
             if (F_Erro)
@@ -95,6 +96,6 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "cq_estacao: " << QString::fromUtf8(e.what()) << Qt::endl;
         resultado = 1;
     }
-    ModuleApplication::shutdown();
+    modulo::shutdown();
     return resultado;
 }

@@ -8,6 +8,7 @@
 #include "host/U_Datamodule_Library.h"
 #include "inquiry/SomEstacao.h"
 #include "inquiry/U_ImpressaoEtiquetasMensagem.h"
+#include "module/ModuleEntry.h"
 #include "tests/support/ModuleSession.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ struct Sessao {
         testing::writeSiteSettings(dir);
         banco = std::make_unique<TestDatabase>();
         host = testing::hostSession(*banco, 1);
-        ModuleApplication::startup();
+        modulo::startup();
         Data_Base().adopt(host->handle());
         ModuleApplication::instance()->setExceptionHandler(
             [this](const std::exception& e) { erros << QString::fromUtf8(e.what()); });

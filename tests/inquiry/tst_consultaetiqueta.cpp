@@ -93,7 +93,7 @@ private slots:
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
     }
 
-    void cleanupTestCase() { ModuleApplication::shutdown(); }
+    void cleanupTestCase() { modulo::shutdown(); }
 
     // ---- the boxed message -------------------------------------------------------
 
