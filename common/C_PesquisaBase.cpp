@@ -4,6 +4,7 @@
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/TextValidator.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -55,6 +56,8 @@ TPesquisaBase::TPesquisaBase(const QString& nome, const QString& textoLocalizar,
     , PopupMenu2(new QMenu(this)) {
     setObjectName(nome);
     setWindowTitle(QStringLiteral("Pesquisa "));
+    // A pasted NUL would cut the searched text short on its way to the server.
+    Word_Search->setValidator(new ui::PrintableTextValidator(Word_Search));
 
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setAutoFillBackground(true);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QValidator>
 
 #include <algorithm>
 #include <charconv>
@@ -184,6 +185,27 @@ QChar decimalSeparator(const QLocale& locale) {
     return point.isEmpty() ? QChar(u'.') : point.at(0);
 }
 
+bool isNumberText(const QString& text, int decimals, int maxDigits, const QLocale& locale) {
+    const QChar separator = decimalSeparator(locale);
+    const QString group = locale.groupSeparator();
+    int integerDigits = 0;
+    bool separatorSeen = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isDigit(c)) {
+            if (!separatorSeen)
+                ++integerDigits;
+        } else if (c == u'-' && i == 0) {
+        } else if (c == separator && !separatorSeen) {
+            separatorSeen = true;
+        } else if (!separatorSeen && !group.isEmpty() && c == group.at(0) && c != separator) {
+        } else {
+            return false;
+        }
+    }
+    return integerDigits <= maxDigits && (decimals > 0 || !separatorSeen);
+}
+
 long double parse(const QString& text, const QLocale& locale) {
     const QChar separator = decimalSeparator(locale);
     std::string digits = "0";
@@ -251,8 +273,34 @@ double generalValue(long double value) {
 
 // ---- TCustomNumEdit ----------------------------------------------------------
 
+namespace {
+
+// What reaches the text other than through the key filter (a paste from the
+// context menu, a drop) must still be a number the edit can hold.
+class NumberValidator : public QValidator {
+public:
+    explicit NumberValidator(TCustomNumEdit* edit)
+        : QValidator(edit)
+        , edit_(edit) {}
+    State validate(QString& input, int&) const override {
+        return numedit::isNumberText(input, edit_->Decimals(), edit_->MaxDigits()) ? Acceptable
+                                                                                   : Invalid;
+    }
+
+private:
+    TCustomNumEdit* edit_;
+};
+
+} // namespace
+
 TCustomNumEdit::TCustomNumEdit(QWidget* parent)
-    : QLineEdit(parent) {}
+    : QLineEdit(parent) {
+    setValidator(new NumberValidator(this));
+}
+
+void TCustomNumEdit::setMaxDigits(int digits) {
+    maxDigits_ = std::clamp(digits, 1, ::MaxDigits);
+}
 
 TCustomNumEdit::~TCustomNumEdit() = default;
 
@@ -382,6 +430,15 @@ void TCustomNumEdit::filterKey(QChar& key) {
         }
     }
 
+    // The integer part holds at most MaxDigits digits.
+    if (isDigit(key)) {
+        QString after = text();
+        const int at = hasSelectedText() ? selectionStart() : cursorPosition();
+        after.replace(at, int(selectedText().size()), key);
+        if (!numedit::isNumberText(after, decimals_, maxDigits_))
+            return refuse(key);
+    }
+
     finishKey(key);
 }
 
@@ -406,6 +463,8 @@ void TCustomNumEdit::type(QKeyEvent* event) {
     if (text().size() > before.size() && !textFits()) {
         setText(before);
         setCursorPosition(caret);
+    } else if (event->matches(QKeySequence::Paste) && text() == before) {
+        Beep(); // the clipboard held no number the edit can take
     }
 }
 

@@ -10,6 +10,13 @@
 namespace numedit {
 
 QChar decimalSeparator(const QLocale& locale = QLocale());
+// Whether the text is a number the edit can hold: an optional leading minus,
+// digits (thousands separators allowed before the decimal separator) of which
+// at most `maxDigits` before the decimal separator, which only an edit with
+// decimals takes. Nothing else, so pasted or dropped text cannot bring
+// letters, quotes or control characters in.
+bool isNumberText(const QString& text, int decimals, int maxDigits,
+                  const QLocale& locale = QLocale());
 // The number of a text: its digits and its first decimal separator, every
 // other character ignored; negated when the text starts with a minus sign.
 long double parse(const QString& text, const QLocale& locale = QLocale());
@@ -48,6 +55,11 @@ public:
     void setMaxValue(long double value) { maxValue_ = value; }
     long double MinValue() const { return minValue_; }
     void setMinValue(long double value) { minValue_ = value; }
+    // Digits the integer part may hold (1 to 18; 18 by default, what a 64-bit
+    // integer always holds). A code field sets what its column holds, e.g. 9
+    // for an integer column.
+    int MaxDigits() const { return maxDigits_; }
+    void setMaxDigits(int digits);
 
     // The number of the current text.
     long double textValue() const { return numedit::parse(text()); }
@@ -97,6 +109,7 @@ private:
     bool checkRangeOnExit();
 
     int decimals_ = 2;
+    int maxDigits_ = 18;
     bool showSeparator_ = true;
     long double maxValue_ = 0;
     long double minValue_ = 0;

@@ -1,6 +1,7 @@
 #include "host/C_Form5.h"
 
 #include "host/ErrorRouting.h"
+#include "platform/ui/TextValidator.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -180,6 +181,9 @@ void TF_Single_Form5::AfterConstruction() {
         return;
     created_ = true;
     FormCreate();
+    // Text fields take no control characters (a pasted NUL would cut a label
+    // number short); fields with their own check keep it.
+    ui::refuseControlCharacters(this);
 }
 
 void TF_Single_Form5::BeforeDestruction() {

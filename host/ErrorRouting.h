@@ -25,10 +25,14 @@ using Handler = std::function<void(const std::exception&)>;
 // lost connection offers to reconnect).
 void setHandler(Handler handler);
 bool hasHandler();
-// Never throws: an error inside the handler itself is only logged, so
-// nothing that escapes a handler can end the host's process.
+// Never throws, so nothing that escapes a handler can end the host's
+// process; when the handler fails itself, the standard box still shows the
+// error, so nothing goes unseen.
 void handle(const std::exception& error) noexcept;
 void handleUnknown() noexcept;
+// The standard message box: the server's primary text of a database error
+// (the whole report under "Mostrar detalhes").
+void showStandardBox(const std::exception& error) noexcept;
 
 } // namespace errors
 

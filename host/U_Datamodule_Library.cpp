@@ -30,6 +30,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
     Database1->setObjectName(QStringLiteral("Database1"));
     Database1->setDatabaseName(QStringLiteral("Data_Base"));
     Database1->setParams(designParams());
+    Database1->beforeConnect = [this](db::Database& d) { Database1BeforeConnect(d); };
     Database1->afterConnect = [this](db::Database& d) { Database1AfterConnect(d); };
     DataModuleCreate();
 }
@@ -43,8 +44,9 @@ QStringList TDataModule_Library::designParams() {
     try {
         site = db::SiteSettings::load();
     } catch (...) {
-        // An unsafe settings file gives no values here; the login then fails
-        // with the server's own message, and the host's session is unaffected.
+        // Nothing may fail while the host loads the module: an unusable
+        // settings file gives no values here, and the module's own login
+        // reports it (Database1BeforeConnect) if it ever logs in.
     }
     return {
         QStringLiteral("SERVER NAME=") + site.server,
@@ -86,15 +88,56 @@ void TDataModule_Library::DataModuleCreate() {
     cxLocalizer->activate();
 }
 
+void TDataModule_Library::Database1BeforeConnect(db::Database&) {
+    // An unsafe or unusable settings file stops the login with its own message.
+    db::SiteSettings::load();
+}
+
+namespace {
+
+QString segundos(int valor) {
+    return QString::number(valor) + QStringLiteral("s");
+}
+
+void aplicaLimites(db::Database& database, const db::SiteSettings& site) {
+    db::Query q(database);
+    q.setSql({QStringLiteral("SELECT set_config('lock_timeout', :bloqueio, false),"),
+              QStringLiteral("       set_config('statement_timeout', :comando, false) FROM DUAL")});
+    q.param(QStringLiteral("bloqueio")).setText(segundos(site.lockTimeoutSeconds));
+    q.param(QStringLiteral("comando")).setText(segundos(site.statementTimeoutSeconds));
+    q.open();
+}
+
+} // namespace
+
+void TDataModule_Library::AplicaLimitesSessao(db::Database& database) {
+    db::SiteSettings site;
+    try {
+        site = db::SiteSettings::load();
+    } catch (const db::Error&) {
+        // The host's session needs no settings file: the defaults hold.
+    }
+    aplicaLimites(database, site);
+}
+
 void TDataModule_Library::Database1AfterConnect(db::Database& database) {
     const db::SiteSettings site = db::SiteSettings::load();
+    aplicaLimites(database, site);
     db::Query q(database);
 
     // The role's password is checked by the server; both travel as bound values.
+    // A session refused at the gate reads nothing: it is not kept as the
+    // module's connection, so the next statement tries the login again.
     q.setSql({QStringLiteral("SELECT NORDA.HABILITA_PAPEL(:papel, :senha) FROM DUAL")});
     q.param(QStringLiteral("papel")).setText(site.role);
     q.param(QStringLiteral("senha")).setText(site.rolePassword);
-    q.open();
+    try {
+        q.open();
+    } catch (const db::Error&) {
+        q.close();
+        database.close();
+        throw;
+    }
     q.close();
 
     q.setSql({QStringLiteral("CALL NORDA.SET_NLS_PARAMETERS()")});

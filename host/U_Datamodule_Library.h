@@ -44,8 +44,14 @@ public:
     // the site settings, never from the program.
     static QStringList designParams();
 
+    // The session's time limits (site settings, else 10 s for a lock and 5 min
+    // for a statement): a statement held up by another station's lock ends
+    // with a message instead of freezing the host's screen.
+    static void AplicaLimitesSessao(db::Database& database);
+
 private:
     void DataModuleCreate();
+    void Database1BeforeConnect(db::Database& database);
     void Database1AfterConnect(db::Database& database);
 };
 

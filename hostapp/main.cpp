@@ -55,14 +55,14 @@ void login(db::Database& erp, const db::SiteSettings& site) {
                    QStringLiteral("USER NAME=") + site.user,
                    QStringLiteral("PASSWORD=") + site.password});
     erp.open();
+    // The ERP's session passes the application role gate; the module then
+    // works on it.
     db::Query q(erp);
-    if (!site.rolePassword.isEmpty()) {
-        q.setSql({"SELECT NORDA.HABILITA_PAPEL(:papel, :senha) FROM DUAL"});
-        q.param("papel").setText(site.role);
-        q.param("senha").setText(site.rolePassword);
-        q.open();
-        q.close();
-    }
+    q.setSql({"SELECT NORDA.HABILITA_PAPEL(:papel, :senha) FROM DUAL"});
+    q.param("papel").setText(site.role);
+    q.param("senha").setText(site.rolePassword);
+    q.open();
+    q.close();
     q.setSql({"CALL NORDA.SET_NLS_PARAMETERS()"});
     q.execSql();
 }

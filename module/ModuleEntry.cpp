@@ -6,6 +6,7 @@
 #include "common/C_PesquisaGlobal5Report.h"
 #include "common/Rotinas.h"
 #include "host/C_Form5.h"
+#include "host/ErrorRouting.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
@@ -99,6 +100,7 @@ void dbSync(db::Handle handle) {
     dataBase.release();
     dataBase.setParams(published.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     dataBase.adopt(handle);
+    TDataModule_Library::AplicaLimitesSessao(dataBase);
 
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
         idiomaDosParametros(dataBase.paramValue(QStringLiteral("LANGUAGE"))));
@@ -128,6 +130,33 @@ void exBloqueioProducao(bool modal) {
 
 void libExit() {
     destroyModuleObjects();
+}
+
+namespace {
+
+void mostraFalha(const std::exception& erro) noexcept {
+    try {
+        // Without an open connection the error dialog would log in just to
+        // translate the message: the standard box shows it as it is.
+        if (DataModule_Library && Data_Base().connected())
+            errors::handle(erro);
+        else
+            errors::showStandardBox(erro);
+    } catch (...) {
+        qWarning("controle_qualidade: %s", erro.what());
+    }
+}
+
+} // namespace
+
+void chamadaDoHospedeiro(const std::function<void()>& operacao) noexcept {
+    try {
+        operacao();
+    } catch (const std::exception& erro) {
+        mostraFalha(erro);
+    } catch (...) {
+        mostraFalha(std::runtime_error("erro desconhecido"));
+    }
 }
 
 } // namespace modulo

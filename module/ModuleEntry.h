@@ -24,6 +24,12 @@ void dbSync(db::Handle handle);
 void exBloqueioProducao(bool modal);
 void libExit();
 
+// Runs one exported operation for a host that knows nothing of C++ errors:
+// whatever it throws is shown to the user (the error dialog, or the standard
+// message box when there is no connection to translate it with) and the call
+// returns normally.
+void chamadaDoHospedeiro(const std::function<void()>& operacao) noexcept;
+
 // The clocks the modal check compares, as days with the time as the fraction.
 extern std::function<double()> relogioServidor;
 extern std::function<double()> relogioLocal;

@@ -36,16 +36,28 @@ INI
 fi
 value() { sed -n "s/^$1=//p" "$site"; }
 
+# A database whose load never finished (interrupted, failed) has no marker:
+# it is built again.
+loaded() {
+  super -d "$db" -tAc "SELECT to_regclass('norda.carga_concluida') IS NOT NULL" 2>/dev/null | grep -q t
+}
+if super -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1 && ! loaded; then
+  echo "The demo database $db was not loaded to the end; building it again ..."
+  super -d postgres -c "DROP DATABASE $db WITH (FORCE)"
+fi
 if ! super -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
   echo "Creating the demo database $db ..."
   super -d postgres -c "CREATE DATABASE $db"
   CQ_ROLE_PASSWORD=$(value role_password) "$root/db/create" \
     --conninfo "host=$pg/sock dbname=$db user=postgres" --demo
 fi
-# The password travels on standard input, never on a command line.
-super -d postgres <<SQL >/dev/null
-\\set pw '$(value password)'
-ALTER ROLE $user PASSWORD :'pw';
+# The login password is hashed here; only its SCRAM verifier reaches the
+# server, through an environment variable psql reads itself (never through
+# a command line, nor as text the shell or psql would interpret).
+CQ_VERIFICADOR=$(value password | "$root/db/verificador_scram") \
+  super -d postgres -v usuario="$user" -f - >/dev/null <<'SQL'
+\getenv verificador CQ_VERIFICADOR
+ALTER ROLE :"usuario" PASSWORD :'verificador';
 SQL
 
 if $db_only; then

@@ -21,6 +21,7 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +88,12 @@ QString codigoBarras(const QString& numero) {
 // ---- ours ----------------------------------------------------------------------------
 
 long backendPid = 0;
+
+double ownCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 double backendCpuMs() {
     QFile f(QStringLiteral("/proc/%1/stat").arg(backendPid));
@@ -323,7 +330,7 @@ int main(int argc, char** argv) {
         qFatal("CQ_BENCH_CONNINFO is not set (run through make bench)");
     const int rounds = qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS")
-                           : 7;
+                           : 15;
 
     try {
         db::Database database;
@@ -371,20 +378,23 @@ int main(int argc, char** argv) {
         line("labels read per round",
              QString::number(n) + " (" + QString::number(eventos) + " history events in all)");
 
-        std::vector<double> nossas, psqlLiteral, psqlPreparado, cpuServidor;
+        std::vector<double> nossas, psqlLiteral, psqlPreparado, cpuServidor, cpuNossa, razoes;
         const auto nossa = [&] {
-            const double cpu = backendCpuMs();
+            const double cpu = backendCpuMs(), propria = ownCpuMs();
             QElapsedTimer t;
             t.start();
             for (const Etiqueta& e : etiquetas)
                 leitura(dados, codigoBarras(e.numero));
             nossas.push_back(t.nsecsElapsed() / 1e6 / n);
             cpuServidor.push_back((backendCpuMs() - cpu) / n);
+            cpuNossa.push_back((ownCpuMs() - propria) / n);
         };
         const auto deles = [&] {
             psqlLiteral.push_back(psqlMs(conninfo, QString(), literal) / n);
             psqlPreparado.push_back(psqlMs(conninfo, preparo, prepared) / n);
         };
+        // Each round pairs ours with psql right before or after it, so that
+        // the ratio of the pair sees the same load on this shared machine.
         for (int r = 0; r < rounds; ++r) {
             if (r % 2) {
                 deles();
@@ -393,14 +403,15 @@ int main(int argc, char** argv) {
                 nossa();
                 deles();
             }
+            razoes.push_back(nossas.back() / std::min(psqlLiteral.back(), psqlPreparado.back()));
         }
         const auto pior = [](const std::vector<double>& v) {
             return *std::max_element(v.begin(), v.end());
         };
         const double nossaMs = median(nossas);
-        const double referencia = std::min(median(psqlLiteral), median(psqlPreparado));
         line("ours, one read (median of " + QString::number(rounds) + " rounds)",
              f2(nossaMs) + " ms");
+        line("  our process's CPU per read", f2(median(cpuNossa)) + " ms");
         if (backendPid)
             line("  our backend's CPU per read", f2(median(cpuServidor)) + " ms");
         line("  server time per read, plans kept (EXPLAIN EXECUTE)",
@@ -411,7 +422,8 @@ int main(int argc, char** argv) {
         line("psql, values written in (warm session, its timing)", f2(median(psqlLiteral)) + " ms");
         line("psql, PREPARE once and EXECUTE (warm, its timing)",
              f2(median(psqlPreparado)) + " ms");
-        line("ratio ours/psql, the faster of the two (goal <= 1.3)", f2(nossaMs / referencia));
+        line("ratio ours/psql, the faster of the two (goal <= 1.3)",
+             "median of the rounds' ratios " + f2(median(razoes)));
 
         QStringList grandes;
         {

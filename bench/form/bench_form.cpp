@@ -1,7 +1,8 @@
 // The quality-control form over the bulk labels: the labels search from the
 // button to a painted grid against psql running the same statement with the
-// same values in the same run; select all, invert and totals over 100,000
-// listed rows; resident memory with 200,000 rows listed.
+// same values in the same run; the labels statement as the superuser against
+// a plant user under the row-level policies; select all, invert and totals
+// over 100,000 listed rows; resident memory with 200,000 rows listed.
 
 #include "common/NumEdit.h"
 #include "host/C_Form5.h"
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QTimer>
+#include <QUuid>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -394,6 +396,93 @@ void searchAgainstPsql(TF_BloqueioProducao& f, const QString& conninfo, const QS
     out.flush();
 }
 
+// ---- row-level security -------------------------------------------------------------
+
+// The labels statement as the form ran it, opened alternately by the superuser
+// (whom the row-level policies do not apply to) and by a plant user who passed
+// the role gate (policies checked, once per statement): median wall time and
+// median server execution time of each, and their ratio.
+struct RowSecurityRun {
+    std::vector<double> wall, server;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double serverExecutionMs(db::Database& d, const db::Query& listed) {
+    db::Query q(d);
+    q.setSqlText("EXPLAIN (ANALYZE, TIMING OFF, FORMAT JSON) " + listed.sqlText());
+    for (int i = 0; i < q.paramCount(); ++i)
+        q.param(i) = listed.params()[size_t(i)];
+    q.open();
+    static const QRegularExpression execution(QStringLiteral("\"Execution Time\": ([0-9.]+)"));
+    return execution.match(q.field(0).asString()).captured(1).toDouble();
+}
+
+void rowSecurityCost(const QString& conninfo, const QString& title, const db::Query& listed,
+                     int runs) {
+    out << "row-level security: " << title << "\n";
+    // A role password for this run only; the bench database is private.
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    db::Database super;
+    super.setParams({QStringLiteral("SERVER NAME=") + conninfo});
+    super.open();
+    for (const QString& call : kSessionSetUp)
+        super.execute(call);
+    {
+        db::Query q(super);
+        q.setSql(
+            {"UPDATE norda.papel_senha SET senha_hash = public.crypt(:s, public.gen_salt('bf', 4))",
+             " WHERE papel = 'norda_user'"});
+        q.param("s").setText(password);
+        q.execSql();
+    }
+    db::Database plant;
+    plant.setParams(
+        {QStringLiteral("SERVER NAME=") + conninfo + QStringLiteral(" user=cq_supervisor")});
+    plant.open();
+    {
+        db::Query q(plant);
+        q.setSql({"SELECT norda.habilita_papel('norda_user', :s) FROM dual"});
+        q.param("s").setText(password);
+        q.open();
+    }
+    for (const QString& call : kSessionSetUp)
+        plant.execute(call);
+
+    RowSecurityRun bySuper, byPlant;
+    int rowsSuper = 0, rowsPlant = 0;
+    auto once = [&](db::Database& d, RowSecurityRun& run, int& rows) {
+        db::Query q(d);
+        q.setSqlText(listed.sqlText());
+        for (int i = 0; i < q.paramCount(); ++i)
+            q.param(i) = listed.params()[size_t(i)];
+        run.wall.push_back(measured([&] { q.open(); }).wall);
+        rows = q.recordCount();
+        run.server.push_back(serverExecutionMs(d, listed));
+    };
+    once(super, bySuper, rowsSuper); // warm both first
+    once(plant, byPlant, rowsPlant);
+    bySuper = {};
+    byPlant = {};
+    for (int i = 0; i < runs; ++i) {
+        once(super, bySuper, rowsSuper);
+        once(plant, byPlant, rowsPlant);
+    }
+    line("rows (superuser / plant user)",
+         QString::number(rowsSuper) + " / " + QString::number(rowsPlant));
+    line("median open, superuser (no policies)", f1(median(bySuper.wall)) + " ms");
+    line("median open, plant user (policies)", f1(median(byPlant.wall)) + " ms");
+    line("ratio plant/superuser, open (goal <= 1.05)",
+         QString::number(median(byPlant.wall) / median(bySuper.wall), 'f', 3));
+    line("median server execution, superuser", f1(median(bySuper.server)) + " ms");
+    line("median server execution, plant user", f1(median(byPlant.server)) + " ms");
+    line("ratio plant/superuser, server (goal <= 1.05)",
+         QString::number(median(byPlant.server) / median(bySuper.server), 'f', 3));
+}
+
 // The status that the fewest rows have is filtered out; the rest stay visible.
 ui::ColumnFilter mostRows(const db::Query& q) {
     const int status = q.fieldIndex("STATUS");
@@ -496,10 +585,12 @@ int main(int argc, char** argv) {
         // Memory first, while the process has not yet held larger lists.
         memory(*form, host, beforeKb);
         searchAgainstPsql(*form, conninfo, "labels search: company 1, warehouse 101", {});
+        rowSecurityCost(conninfo, "labels of company 1, warehouse 101", *form->Q_LoteEntrada, 5);
         searchAgainstPsql(*form, conninfo,
                           "labels search: company 1, warehouse 101, product 1001, "
                           "production 2024-03-01 to 2024-03-31",
                           {1001, QDate(2024, 3, 1), QDate(2024, 3, 31)});
+        rowSecurityCost(conninfo, "labels of product 1001, March 2024", *form->Q_LoteEntrada, 15);
         selection(*form, host);
         out << "modal boxes answered: " << modalBoxes << "\n";
         form.reset();

@@ -15,14 +15,23 @@ COMMENT ON PROCEDURE norda.set_nls_parameters() IS
     'Session date conventions: text dates read day-month-year.';
 
 -- The session's current company is kept in the custom setting
--- norda.empresa, for the rest of the session. A null clears it.
+-- norda.empresa, for the rest of the session. A null clears it; a company
+-- the session user may not work with is refused.
 CREATE PROCEDURE pkg_norda.set_empresa(p_codigo_empresa numeric)
     LANGUAGE plpgsql
 AS $$
+DECLARE
+    v_empresa integer;
 BEGIN
-    PERFORM set_config('norda.empresa',
-                       COALESCE(CAST(CAST(round(p_codigo_empresa) AS integer) AS text), ''),
-                       false);
+    IF abs(round(p_codigo_empresa)) > 2147483647 THEN
+        RAISE EXCEPTION 'O usuário % não tem permissão para a empresa %.', session_user, p_codigo_empresa
+            USING ERRCODE = '42501';
+    END IF;
+    v_empresa := CAST(round(p_codigo_empresa) AS integer);
+    IF v_empresa IS NOT NULL THEN
+        PERFORM norda.exige_empresa(v_empresa);
+    END IF;
+    PERFORM set_config('norda.empresa', COALESCE(CAST(v_empresa AS text), ''), false);
 END
 $$;
 

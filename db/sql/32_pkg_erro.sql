@@ -113,6 +113,9 @@ BEGIN
             WHEN v_linha ~* 'could not serialize access|serializar acesso' THEN '40001'
             WHEN v_linha ~* 'lock timeout|could not obtain lock|não pôde obter bloqueio' THEN '55P03'
             WHEN v_linha ~* '^canceling statement due to|^cancelando comando' THEN '57014'
+            WHEN v_linha ~* 'out of range for type|fora do intervalo para tipo' THEN '22003'
+            WHEN v_linha ~* '^invalid input syntax for type (date|time)|^date/time field value out of range' THEN '22008'
+            WHEN v_linha ~* '^invalid input syntax for type|^sintaxe de entrada é inválida' THEN '22P02'
         END;
     END IF;
 
@@ -144,8 +147,12 @@ BEGIN
         WHEN '42501' THEN 'Usuário sem permissão para realizar esta operação.'
         WHEN '40P01' THEN 'Conflito com outro usuário que alterava os mesmos registros. A operação foi desfeita; tente novamente.'
         WHEN '40001' THEN 'Os registros foram alterados por outro usuário durante a operação. Tente novamente.'
-        WHEN '55P03' THEN 'Registro em uso por outro usuário. Aguarde alguns instantes e tente novamente.'
+        WHEN '55P03' THEN 'Registro bloqueado por outra estação. Aguarde alguns instantes e tente novamente.'
         WHEN '57014' THEN 'A operação foi cancelada antes de terminar (tempo limite excedido ou interrupção).'
+        WHEN '22003' THEN 'Valor fora dos limites do campo: verifique o número informado.'
+        WHEN '22008' THEN 'Data inválida.'
+        WHEN '22007' THEN 'Data inválida.'
+        WHEN '22P02' THEN 'Valor inválido: verifique o número ou código informado.'
         ELSE v_linha
     END;
 END

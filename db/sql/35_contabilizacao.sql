@@ -1,13 +1,14 @@
 -- Online accounting check of label block movements.
 --
 -- Blocking or releasing a label changes the stock that accounting values, so
--- every new history record of a label is checked against the accounting
--- closing date of the label's company (norda_fis.fechamento_contabil, the
--- company of the label's warehouse):
+-- every change of a label's block history or block flag is checked against
+-- the accounting closing date of the label's company
+-- (norda_fis.fechamento_contabil, the company of the label's warehouse):
 --
---     a history record whose DATA_OPERACAO falls on or before the day of
---     DATA_FECHAMENTO is refused with an error whose message starts with
---     "CTB_ONLINE:".
+--     a history record added, changed or removed whose DATA_OPERACAO (before
+--     or after the change) falls on or before the day of DATA_FECHAMENTO, and
+--     a block flag changed on or before that day, are refused with an error
+--     whose message starts with "CTB_ONLINE:".
 --
 -- The error rolls the operation back, and with it anything written in the
 -- transaction. What failed is therefore remembered outside the transaction:
@@ -80,21 +81,25 @@ BEGIN
 END
 $$;
 
-CREATE FUNCTION norda_pcp.tg_verifica_contabilizacao()
-    RETURNS trigger
-    LANGUAGE plpgsql
+-- Refuses the movements given as (label, day) pairs that fall on or before
+-- the closing day of the label's company. Security definer: the check must
+-- see every label and closing, whoever changes the rows.
+CREATE FUNCTION norda_pcp.verifica_periodo_contabil(p_etiquetas bigint[], p_dias timestamp[])
+    RETURNS void
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
     r      record;
     v_msg  text;
 BEGIN
     FOR r IN
-        SELECT al.codigo_empresa, f.data_fechamento, count(*) AS etiquetas
-          FROM novos n
-          JOIN norda_pcp.lote_entrada le ON le.id_lote_entrada = n.id_lote_entrada
+        SELECT al.codigo_empresa, f.data_fechamento, count(DISTINCT m.id_lote_entrada) AS etiquetas
+          FROM unnest(p_etiquetas, p_dias) AS m (id_lote_entrada, dia)
+          JOIN norda_pcp.lote_entrada le ON le.id_lote_entrada = m.id_lote_entrada
           JOIN norda_mat.almoxarifado al ON al.codigo_almoxarifado = le.codigo_almoxarifado
           JOIN norda_fis.fechamento_contabil f ON f.codigo_empresa = al.codigo_empresa
-         WHERE CAST(n.data_operacao AS date) <= CAST(f.data_fechamento AS date)
+         WHERE CAST(m.dia AS date) <= CAST(f.data_fechamento AS date)
          GROUP BY al.codigo_empresa, f.data_fechamento
          ORDER BY al.codigo_empresa
     LOOP
@@ -108,6 +113,32 @@ BEGIN
         RAISE EXCEPTION 'CTB_ONLINE: movimentação de bloqueio não contabilizada, %', v_msg
             USING HINT = 'Consulte as inconsistências contábeis da sessão.';
     END IF;
+END
+$$;
+
+-- Every change of a history record: new records by their own day; a changed
+-- or removed record by its day before and after, so that nothing dated in a
+-- closed period changes and nothing moves into one.
+CREATE FUNCTION norda_pcp.tg_verifica_contabilizacao()
+    RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+    v_etiquetas bigint[];
+    v_dias      timestamp[];
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        SELECT array_agg(n.id_lote_entrada), array_agg(n.data_operacao) INTO v_etiquetas, v_dias FROM novos n;
+    ELSIF TG_OP = 'UPDATE' THEN
+        SELECT array_agg(m.id_lote_entrada), array_agg(m.data_operacao) INTO v_etiquetas, v_dias
+          FROM (SELECT n.id_lote_entrada, n.data_operacao FROM novos n
+                UNION ALL
+                SELECT a.id_lote_entrada, a.data_operacao FROM antigos a) m;
+    ELSE
+        SELECT array_agg(a.id_lote_entrada), array_agg(a.data_operacao) INTO v_etiquetas, v_dias FROM antigos a;
+    END IF;
+    PERFORM norda_pcp.verifica_periodo_contabil(v_etiquetas, v_dias);
     RETURN NULL;
 END
 $$;
@@ -116,6 +147,42 @@ CREATE TRIGGER tg_hist_bloqueio_contabilizacao
     AFTER INSERT ON norda_pcp.hist_bloqueio_lote_entrada
     REFERENCING NEW TABLE AS novos
     FOR EACH STATEMENT EXECUTE FUNCTION norda_pcp.tg_verifica_contabilizacao();
+
+CREATE TRIGGER tg_hist_bloqueio_contabilizacao_alt
+    AFTER UPDATE ON norda_pcp.hist_bloqueio_lote_entrada
+    REFERENCING OLD TABLE AS antigos NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION norda_pcp.tg_verifica_contabilizacao();
+
+CREATE TRIGGER tg_hist_bloqueio_contabilizacao_exc
+    AFTER DELETE ON norda_pcp.hist_bloqueio_lote_entrada
+    REFERENCING OLD TABLE AS antigos
+    FOR EACH STATEMENT EXECUTE FUNCTION norda_pcp.tg_verifica_contabilizacao();
+
+-- A label's block flag changing is a movement of the day it changes.
+CREATE FUNCTION norda_pcp.tg_verifica_contabilizacao_etiqueta()
+    RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+    v_etiquetas bigint[];
+BEGIN
+    SELECT array_agg(n.id_lote_entrada) INTO v_etiquetas
+      FROM novos n
+      JOIN antigos a ON a.id_lote_entrada = n.id_lote_entrada
+     WHERE COALESCE(n.bloqueado, 0) <> COALESCE(a.bloqueado, 0);
+    IF v_etiquetas IS NOT NULL THEN
+        PERFORM norda_pcp.verifica_periodo_contabil(
+            v_etiquetas, array_fill(CAST(norda.sysdate() AS timestamp), ARRAY[cardinality(v_etiquetas)]));
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER tg_lote_entrada_contabilizacao
+    AFTER UPDATE ON norda_pcp.lote_entrada
+    REFERENCING OLD TABLE AS antigos NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION norda_pcp.tg_verifica_contabilizacao_etiqueta();
 
 -- Writes this session's inconsistencies: per pending company one row for the
 -- closed period, and one row per label (keys 1 and 10 of the key table) and

@@ -1,7 +1,8 @@
--- Checks every write routine makes before it touches a row. The write
--- routines run as their owner, so they must check themselves what the
--- caller may do: that the session passed the application role gate and
--- that its (session) user may work with the company.
+-- Checks every write routine makes before it touches a row, and the values
+-- the row-level policies compare with. The write routines run as their
+-- owner, so they must check themselves what the caller may do: that the
+-- session passed the application role gate and that its (session) user may
+-- work with the company.
 
 CREATE FUNCTION norda.exige_papel()
     RETURNS void
@@ -9,7 +10,7 @@ CREATE FUNCTION norda.exige_papel()
     SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
-    IF COALESCE(current_setting('norda.papel', true), '') <> 'norda_user' THEN
+    IF NOT norda.papel_habilitado() THEN
         RAISE EXCEPTION 'Sessão sem o papel da aplicação habilitado.'
             USING ERRCODE = '42501';
     END IF;
@@ -34,3 +35,40 @@ $$;
 
 COMMENT ON FUNCTION norda.exige_empresa(integer) IS
     'Raises insufficient_privilege unless the session user may work with the company.';
+
+-- What the policies compare with, as arrays a statement computes once: the
+-- policies call these inside a scalar subquery, which the planner runs once
+-- per statement (an InitPlan) rather than once per row. Empty before the gate.
+CREATE FUNCTION norda.empresas_sessao()
+    RETURNS integer[]
+    LANGUAGE plpgsql STABLE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF NOT norda.papel_habilitado() THEN
+        RETURN CAST(ARRAY[] AS integer[]);
+    END IF;
+    RETURN ARRAY(SELECT p.codigo_empresa FROM norda.empresas_permitidas p ORDER BY 1);
+END
+$$;
+
+COMMENT ON FUNCTION norda.empresas_sessao() IS
+    'Companies this session may read: the session user''s, once the gate is passed; else none.';
+
+CREATE FUNCTION norda.almoxarifados_sessao()
+    RETURNS integer[]
+    LANGUAGE plpgsql STABLE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+    v_empresas integer[] := norda.empresas_sessao();
+BEGIN
+    RETURN ARRAY(SELECT a.codigo_almoxarifado
+                   FROM norda_mat.almoxarifado a
+                  WHERE a.codigo_empresa = ANY (v_empresas)
+                  ORDER BY 1);
+END
+$$;
+
+COMMENT ON FUNCTION norda.almoxarifados_sessao() IS
+    'Warehouses of the companies this session may read.';

@@ -1,7 +1,9 @@
--- What the application role may do: read the ERP's reference data, write
--- blocks and their history, flag labels as blocked, use the session-private
--- tables and call the server routines. Nothing else; no deletes of blocks or
--- history.
+-- What the application role may do: read the ERP's data, use the
+-- session-private tables and call the server routines. It writes no ERP
+-- table itself: blocks, releases and corrections are security-definer
+-- routines that check the caller, so the history stays append-only and its
+-- user and time are the server's. What it reads is further limited by the
+-- row-level policies (see the row security file).
 
 GRANT USAGE ON SCHEMA norda, norda_pcp, norda_ven, norda_mat, norda_fis, norda_fin, norda_pec, norda_nfe,
                       pkg_norda, pkg_erro, pkg_inconsistencia_contabil, pkg_parametros, pkg_lote_abate
@@ -25,14 +27,9 @@ GRANT SELECT ON
     pkg_erro.mensagem_restricao
     TO norda_user;
 
--- Labels: read all, write only the block flag.
-GRANT SELECT ON norda_pcp.lote_entrada TO norda_user;
-GRANT UPDATE (bloqueado) ON norda_pcp.lote_entrada TO norda_user;
-
--- Blocks and their history.
-GRANT SELECT, INSERT, UPDATE ON norda_pcp.bloqueio_lote_entrada, norda_pcp.hist_bloqueio_lote_entrada
-    TO norda_user;
-GRANT USAGE, SELECT ON SEQUENCE norda_pcp.sq_bloqueio_lote_entrada, norda_pcp.sq_hist_bloqueio_lote_entrada
+-- Labels, blocks and their history: read only (no row locks, no LOCK TABLE
+-- beyond ACCESS SHARE).
+GRANT SELECT ON norda_pcp.lote_entrada, norda_pcp.bloqueio_lote_entrada, norda_pcp.hist_bloqueio_lote_entrada
     TO norda_user;
 
 -- Session-private tables (their views; the rows' own tables stay hidden).
@@ -67,3 +64,18 @@ REVOKE EXECUTE ON FUNCTION norda_pcp.momento_operacao(),
                            norda_pcp.libera_etiquetas_retidas(bigint[], bigint[], bigint, bigint, text, text,
                                                               timestamp without time zone)
     FROM norda_user;
+
+-- A plant user may not end or interrupt another station's session of the
+-- same login (the server allows it by default). Changing the built-in
+-- functions' rights needs a superuser; without one the load says so.
+DO $$
+BEGIN
+    IF (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+        REVOKE EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint),
+                                   pg_catalog.pg_cancel_backend(integer)
+            FROM PUBLIC;
+    ELSE
+        RAISE WARNING 'pg_terminate_backend and pg_cancel_backend stay open to every user: revoke EXECUTE from PUBLIC as a superuser.';
+    END IF;
+END
+$$;

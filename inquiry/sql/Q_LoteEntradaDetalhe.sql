@@ -3,11 +3,7 @@
 -- slaughter lots (bone-in quarters, boneless cuts, offal).
 SELECT X.DATA_ABATE, X.LOTE_RECEPCAO, X.PROCEDENCIA, X.PESO
   FROM (SELECT A.DATA_ABATE, A.LOTE_RECEPCAO, A.PROCEDENCIA, SUM(A.PESO) AS PESO
-          FROM (SELECT LC.DATA_ABATE,
-                       RP.ID_RECEPCAO_PRODUTO AS LOTE_RECEPCAO,
-                       CONCAT(EN.ID_ENTIDADE, ' - ', EN.NOME,
-                              CASE WHEN RIR.SIF IS NOT NULL THEN CONCAT(' - SIF: ', RIR.SIF) END) AS PROCEDENCIA,
-                       PD.PESO
+          FROM (SELECT R.DATA_ABATE, R.LOTE_RECEPCAO, R.PROCEDENCIA, PD.PESO
                   FROM NORDA_PCP.LOTE_ENTRADA LE
                   JOIN NORDA_PCP.TABELA_PCP TP
                     ON TP.ID_TABELA_PCP = LE.ID_TABELA_PCP
@@ -15,16 +11,25 @@ SELECT X.DATA_ABATE, X.LOTE_RECEPCAO, X.PROCEDENCIA, X.PESO
                     ON OP.ID_TABELA_PCP = TP.ID_TABELA_PCP
                   JOIN NORDA_PEC.PESAGEM_DESOSSA PD
                     ON PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO
-                  JOIN NORDA_PCP.LOTE_ENTRADA LC
-                    ON LC.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA
-                  JOIN NORDA_VEN.ITEM_RECEPCAO_PRODUTO IRP
-                    ON IRP.ID_ITEM_RECEPCAO_PRODUTO = LC.ID_ITEM_RECEPCAO_PRODUTO
-                  JOIN NORDA_VEN.RECEPCAO_PRODUTO RP
-                    ON RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO
-                  JOIN NORDA_VEN.ENTIDADE EN
-                    ON EN.ID_ENTIDADE = RP.ID_ENTIDADE
-                  LEFT JOIN NORDA_PCP.RECEPCAO_ITEM_RASTREADO RIR
-                    ON RIR.ID_ITEM_RECEPCAO_PRODUTO = IRP.ID_ITEM_RECEPCAO_PRODUTO
+                  -- the label each weighing consumed, by its id (OFFSET 0 keeps
+                  -- this a lookup per weighing: the planner would otherwise
+                  -- read every received label to join them)
+                 CROSS JOIN LATERAL (SELECT LC.DATA_ABATE,
+                                            RP.ID_RECEPCAO_PRODUTO AS LOTE_RECEPCAO,
+                                            CONCAT(EN.ID_ENTIDADE, ' - ', EN.NOME,
+                                                   CASE WHEN RIR.SIF IS NOT NULL
+                                                        THEN CONCAT(' - SIF: ', RIR.SIF) END) AS PROCEDENCIA
+                                       FROM NORDA_PCP.LOTE_ENTRADA LC
+                                       JOIN NORDA_VEN.ITEM_RECEPCAO_PRODUTO IRP
+                                         ON IRP.ID_ITEM_RECEPCAO_PRODUTO = LC.ID_ITEM_RECEPCAO_PRODUTO
+                                       JOIN NORDA_VEN.RECEPCAO_PRODUTO RP
+                                         ON RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO
+                                       JOIN NORDA_VEN.ENTIDADE EN
+                                         ON EN.ID_ENTIDADE = RP.ID_ENTIDADE
+                                       LEFT JOIN NORDA_PCP.RECEPCAO_ITEM_RASTREADO RIR
+                                         ON RIR.ID_ITEM_RECEPCAO_PRODUTO = IRP.ID_ITEM_RECEPCAO_PRODUTO
+                                      WHERE LC.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA
+                                     OFFSET 0) R
                  WHERE LE.ID_LOTE_ENTRADA = :id_lote_entrada) A
          GROUP BY A.DATA_ABATE, A.LOTE_RECEPCAO, A.PROCEDENCIA
         UNION ALL

@@ -3,12 +3,38 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 namespace db {
 
 namespace {
+
+constexpr int kWaitSliceMs = 50;
+
+// Marks the connection busy for one statement: a second one sent from inside
+// the first one's wait hook would break libpq's protocol state.
+class BusyGuard {
+public:
+    BusyGuard(Connection& c, const QString& sql)
+        : c_(c) {
+        if (c_.busy)
+            throw Error(QStringLiteral("Outra operação no banco de dados ainda está em andamento."),
+                        {}, sql);
+        c_.busy = true;
+        if (c_.cancelRequested)
+            c_.cancelRequested->store(false);
+    }
+    ~BusyGuard() { c_.busy = false; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    Connection& c_;
+};
 
 // Statements kept per session; the least recently used goes first.
 constexpr std::size_t kMaxPrepared = 64;
@@ -106,8 +132,41 @@ private:
     QByteArray restore_;
 };
 
+PGresult* Connection::nextResult() {
+    const auto started = std::chrono::steady_clock::now();
+    while (PQisBusy(conn)) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (socket.fd < 0)
+            break;
+        const int ready = poll(&socket, 1, kWaitSliceMs);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready > 0) {
+            if (!PQconsumeInput(conn))
+                break; // PQgetResult reports the broken connection
+        } else if (waitHook && *waitHook) {
+            try {
+                (*waitHook)(std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started));
+            } catch (...) {
+                // The statement must not stay on the wire behind an error.
+                if (PGcancel* c = PQgetCancel(conn)) {
+                    char buffer[256];
+                    PQcancel(c, buffer, sizeof buffer);
+                    PQfreeCancel(c);
+                }
+                while (PGresult* rest = PQgetResult(conn))
+                    PQclear(rest);
+                throw;
+            }
+        }
+    }
+    return PQgetResult(conn);
+}
+
 void Connection::run(const QString& sql, const BoundValues& values, bool reuse,
                      const std::function<void(ResultPtr)>& onResult, bool rows) {
+    const BusyGuard guard(*this, sql);
     const QByteArray text = sql.toUtf8();
     const int count = int(values.values.size());
     for (int attempt = 0;; ++attempt) {
@@ -126,7 +185,7 @@ void Connection::run(const QString& sql, const BoundValues& values, bool reuse,
             if (rows)
                 PQsetSingleRowMode(conn);
             // Drain every result even after an error so the connection stays usable.
-            while (PGresult* raw = PQgetResult(conn)) {
+            while (PGresult* raw = nextResult()) {
                 ResultPtr r(raw);
                 if (failure)
                     continue;
@@ -178,8 +237,13 @@ PreparedStatement* Connection::prepared(const QString& sql, const BoundValues& v
             forget(oldest->first);
         }
         const std::string name = newStatementName();
-        const ResultPtr r(PQprepare(conn, name.c_str(), sql.toUtf8().constData(),
-                                    int(values.types.size()), values.types.data()));
+        // Preparing reads the tables' definitions and may wait on a lock too.
+        if (!PQsendPrepare(conn, name.c_str(), sql.toUtf8().constData(), int(values.types.size()),
+                           values.types.data()))
+            fail(nullptr, sql);
+        ResultPtr r(nextResult());
+        while (PGresult* rest = PQgetResult(conn))
+            PQclear(rest);
         if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
             fail(r.get(), sql);
         it = prepared_.emplace(key, PreparedStatement{name}).first;

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +33,8 @@ struct BoundValues {
     std::vector<Oid> types; // 0: the server infers
 };
 
+using WaitHook = std::function<void(std::chrono::milliseconds)>;
+
 // A statement prepared in the server session, with its plans.
 struct PreparedStatement {
     std::string name;
@@ -41,11 +45,20 @@ struct PreparedStatement {
 struct Connection {
     PGconn* conn = nullptr;
     bool owned = false; // false for an adopted host session
+    // Owned by the Database: its wait hook and its "cancel asked" flag.
+    const WaitHook* waitHook = nullptr;
+    std::atomic<bool>* cancelRequested = nullptr;
+    bool busy = false; // a statement is on the wire
 
     ~Connection();
 
-    // Throws Error (or ConnectionLost) with the server's message.
+    // Throws Error (or ConnectionLost, Cancelled...) with the server's message.
     [[noreturn]] void fail(const PGresult* result, const QString& statement) const;
+
+    // The next result of what was sent, waiting without holding the caller's
+    // thread for good: the wait hook runs about every 50 ms until the server
+    // answers.
+    PGresult* nextResult();
 
     // One statement without rows; returns the rows affected. With reuse, the
     // statement is prepared once per session and its plans kept.

@@ -32,6 +32,9 @@ void Connection::fail(const PGresult* result, const QString& statement) const {
         result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
     const QString primary =
         result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (state == QLatin1String("57014") && cancelRequested && cancelRequested->load() &&
+        !isConnectionBroken(conn))
+        throw Cancelled(message, state, statement, primary);
     raise(message, state, statement, primary, isConnectionBroken(conn));
 }
 
@@ -73,10 +76,37 @@ int Connection::stream(const QString& sql, const BoundValues& values,
 Database::Database(QObject* parent)
     : QObject(parent) {}
 
+void Database::CancelDeleter::operator()(PGcancel* c) const {
+    PQfreeCancel(c);
+}
+
 Database::~Database() {
     for (Query* q : datasets_)
         q->detachFromDatabase();
+    dropConnection();
+}
+
+void Database::takeConnection(std::unique_ptr<Connection> conn) {
+    conn->waitHook = &onWait;
+    conn->cancelRequested = &cancelRequested_;
+    std::lock_guard lock(cancelMutex_);
+    cancelHandle_.reset(PQgetCancel(conn->conn));
+    conn_ = std::move(conn);
+}
+
+void Database::dropConnection() {
+    std::lock_guard lock(cancelMutex_);
+    cancelHandle_.reset();
     conn_.reset();
+}
+
+bool Database::cancel() {
+    std::lock_guard lock(cancelMutex_);
+    if (!cancelHandle_)
+        return false;
+    cancelRequested_.store(true);
+    char error[256];
+    return PQcancel(cancelHandle_.get(), error, sizeof error) == 1;
 }
 
 void Database::setParams(const QStringList& lines) {
@@ -108,6 +138,8 @@ bool Database::connected() const {
 void Database::open() {
     if (connected())
         return;
+    if (beforeConnect)
+        beforeConnect(*this);
     const QString server = paramValue(QStringLiteral("SERVER NAME")).trimmed();
     std::vector<QByteArray> keys;
     std::vector<QByteArray> values;
@@ -139,11 +171,13 @@ void Database::open() {
     conn->conn = PQconnectdbParams(k.data(), v.data(), 1);
     if (PQstatus(conn->conn) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn->conn)).trimmed();
-        throw Error(message.isEmpty() ? QStringLiteral("Unable to connect to %1").arg(server)
-                                      : message);
+        const QString where = server.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(server);
+        throw Error(QStringLiteral("Não foi possível conectar ao banco de dados%1. %2")
+                        .arg(where, message)
+                        .trimmed());
     }
     PQsetNoticeProcessor(conn->conn, quietNotices, nullptr);
-    conn_ = std::move(conn);
+    takeConnection(std::move(conn));
     adopted_ = false;
     if (afterConnect)
         afterConnect(*this);
@@ -151,20 +185,23 @@ void Database::open() {
 
 void Database::close() {
     closeDatasets();
-    conn_.reset();
+    dropConnection();
     adopted_ = false;
 }
 
 void Database::adopt(Handle hostSession) {
     if (!hostSession)
-        throw Error(QStringLiteral("Invalid database handle"));
+        throw Error(QStringLiteral("O sistema não entregou uma conexão com o banco de dados."));
     close();
     auto conn = std::make_unique<Connection>();
     conn->conn = static_cast<PGconn*>(hostSession);
     conn->owned = false;
     if (PQstatus(conn->conn) != CONNECTION_OK)
-        throw ConnectionLost(QString::fromUtf8(PQerrorMessage(conn->conn)).trimmed());
-    conn_ = std::move(conn);
+        throw ConnectionLost(
+            QStringLiteral(
+                "A conexão com o banco de dados entregue pelo sistema não está aberta. ") +
+            QString::fromUtf8(PQerrorMessage(conn->conn)).trimmed());
+    takeConnection(std::move(conn));
     adopted_ = true;
 }
 
@@ -212,6 +249,11 @@ void Database::reconnect() {
     if (PQstatus(conn_->conn) != CONNECTION_OK)
         throw ConnectionLost(QString::fromUtf8(PQerrorMessage(conn_->conn)).trimmed());
     PQsetNoticeProcessor(conn_->conn, quietNotices, nullptr);
+    {
+        // The new server process has a cancel key of its own.
+        std::lock_guard lock(cancelMutex_);
+        cancelHandle_.reset(PQgetCancel(conn_->conn));
+    }
     // A new server session: whatever the old one was set up with is gone.
     if (afterConnect)
         afterConnect(*this);

@@ -5,9 +5,14 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
+
+struct pg_cancel; // libpq's cancel handle; only platform/db sees libpq
 
 namespace db {
 
@@ -61,9 +66,22 @@ public:
     const std::vector<Query*>& datasets() const { return datasets_; }
     void closeDatasets();
 
+    // Runs before the module's own login (a check of the site's settings); an
+    // exception stops the login and reaches the statement that caused it.
+    std::function<void(Database&)> beforeConnect;
     // Runs after the module's own login; an exception leaves the connection open
     // and reaches the statement that caused the login.
     std::function<void(Database&)> afterConnect;
+
+    // Runs about every 50 ms on the statement's own thread while a statement
+    // waits for the server, with the time waited so far: the place to keep a
+    // window alive and offer to cancel. No statement may run from inside it.
+    std::function<void(std::chrono::milliseconds waited)> onWait;
+    // Asks the server to cancel the statement running on this connection; the
+    // statement then fails with Cancelled and the session stays usable. Safe
+    // from any thread and from onWait. False when there is nothing to cancel
+    // or the request could not be sent.
+    bool cancel();
 
     // Used by Query.
     void ensureOpen();
@@ -75,9 +93,18 @@ public:
     int execute(const QString& sql);
 
 private:
+    void takeConnection(std::unique_ptr<Connection> conn);
+    void dropConnection();
+
     QString databaseName_;
     QStringList params_;
     std::unique_ptr<Connection> conn_;
+    std::atomic<bool> cancelRequested_{false};
+    std::mutex cancelMutex_;
+    struct CancelDeleter {
+        void operator()(::pg_cancel* c) const;
+    };
+    std::unique_ptr<::pg_cancel, CancelDeleter> cancelHandle_;
     bool adopted_ = false;
     std::vector<Query*> datasets_;
 };

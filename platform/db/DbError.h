@@ -40,6 +40,13 @@ public:
     using Error::Error;
 };
 
+// 57014 after the program asked for it (Database::cancel): the statement
+// stopped, and the session stays usable.
+class Cancelled : public Error {
+public:
+    using Error::Error;
+};
+
 // 25P02: an earlier statement failed; the transaction only accepts a rollback.
 class TransactionAborted : public Error {
 public:

@@ -2,11 +2,95 @@
 
 #include "platform/db/DbError.h"
 
+#include <libpq-fe.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QHash>
+#include <QStringDecoder>
+
+#include <memory>
 
 namespace db {
+
+namespace {
+
+[[noreturn]] void refuse(const QString& path, const QString& problem) {
+    throw Error(QStringLiteral("O arquivo de configuração %1 %2")
+                    .arg(QDir::toNativeSeparators(path), problem));
+}
+
+using Section = QHash<QString, QString>;
+
+// A plain INI reader: [section] headers, key=value lines, blank lines and
+// comments starting with ; or #. Values are taken as written (a password may
+// hold commas, quotes or backslashes); one pair of enclosing double quotes is
+// dropped. Anything else is not a settings file.
+QHash<QString, Section> parse(const QString& path, const QByteArray& bytes) {
+    if (bytes.contains('\0'))
+        refuse(path, QStringLiteral("não é um arquivo de configuração (contém bytes nulos)."));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        refuse(path, QStringLiteral("não é um arquivo de texto válido (UTF-8)."));
+
+    QHash<QString, Section> sections;
+    QString current;
+    int number = 0;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        ++number;
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            current = line.mid(1, line.size() - 2).trimmed().toLower();
+            sections[current];
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = eq > 0 ? line.left(eq).trimmed().toLower() : QString();
+        if (key.isEmpty() || current.isEmpty())
+            refuse(path, QStringLiteral("tem uma linha inválida (linha %1).").arg(number));
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
+            value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        sections[current].insert(key, value);
+    }
+    return sections;
+}
+
+// A password given inside the server's connection string or URI.
+bool serverHoldsPassword(const QString& server) {
+    if (!server.contains(QLatin1Char('=')) && !server.startsWith(QLatin1String("postgres")))
+        return false;
+    char* error = nullptr;
+    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
+        PQconninfoParse(server.toUtf8().constData(), &error), &PQconninfoFree);
+    if (error)
+        PQfreemem(error);
+    if (!options)
+        return server.contains(QLatin1String("password"), Qt::CaseInsensitive);
+    for (const PQconninfoOption* o = options.get(); o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
+            return true;
+    return false;
+}
+
+int seconds(const QString& path, const Section& section, const QString& key, int fallback) {
+    if (!section.contains(key))
+        return fallback;
+    bool ok = false;
+    const int value = section.value(key).toInt(&ok);
+    if (!ok || value < 0 || value > 86400)
+        refuse(path,
+               QStringLiteral("tem um valor inválido para %1 (segundos, de 0 a 86400).").arg(key));
+    return value;
+}
+
+} // namespace
 
 QString SiteSettings::defaultPath() {
     const QString fromEnvironment = qEnvironmentVariable("CQ_SITE_SETTINGS");
@@ -16,24 +100,43 @@ QString SiteSettings::defaultPath() {
 }
 
 SiteSettings SiteSettings::load(const QString& path) {
-    SiteSettings site;
-    if (!QFileInfo::exists(path))
-        return site;
-    QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("database"));
-    site.server = ini.value(QStringLiteral("server")).toString();
-    site.user = ini.value(QStringLiteral("user")).toString();
-    site.password = ini.value(QStringLiteral("password")).toString();
-    site.role = ini.value(QStringLiteral("role"), site.role).toString();
-    site.rolePassword = ini.value(QStringLiteral("role_password")).toString();
-    ini.endGroup();
+    const QFileInfo info(path);
+    if (!info.exists())
+        refuse(path, QStringLiteral("não foi encontrado."));
+    if (!info.isFile())
+        refuse(path, QStringLiteral("não é um arquivo."));
+    // Whoever may change the file chooses the server the passwords go to.
+    if (info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+        refuse(path, QStringLiteral("pode ser alterado por outros usuários (use chmod 600)."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(path, QStringLiteral("não pode ser lido."));
+    const QHash<QString, Section> sections = parse(path, file.readAll());
 
-    const bool holdsSecret = !site.password.isEmpty() || !site.rolePassword.isEmpty();
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (holdsSecret && (QFileInfo(path).permissions() & others))
-        throw db::Error(QStringLiteral("O arquivo de configuração %1 contém senhas e não pode ser "
-                                       "lido por outros usuários (use chmod 600).")
-                            .arg(path));
+    const auto found = sections.constFind(QStringLiteral("database"));
+    if (found == sections.constEnd())
+        refuse(path, QStringLiteral("não tem a seção [database]."));
+    const Section& database = *found;
+
+    SiteSettings site;
+    site.server = database.value(QStringLiteral("server"));
+    site.user = database.value(QStringLiteral("user"));
+    site.password = database.value(QStringLiteral("password"));
+    site.role = database.value(QStringLiteral("role"), site.role);
+    site.rolePassword = database.value(QStringLiteral("role_password"));
+    site.lockTimeoutSeconds =
+        seconds(path, database, QStringLiteral("lock_timeout"), site.lockTimeoutSeconds);
+    site.statementTimeoutSeconds =
+        seconds(path, database, QStringLiteral("statement_timeout"), site.statementTimeoutSeconds);
+    if (site.role.isEmpty() || site.rolePassword.isEmpty())
+        refuse(path, QStringLiteral("não informa o papel da aplicação e a sua senha (role e "
+                                    "role_password) na seção [database]."));
+
+    const bool holdsSecret = !site.password.isEmpty() || !site.rolePassword.isEmpty() ||
+                             serverHoldsPassword(site.server);
+    if (holdsSecret && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        refuse(path, QStringLiteral("contém senhas e não pode ser lido por outros usuários (use "
+                                    "chmod 600)."));
     return site;
 }
 

@@ -2,24 +2,38 @@
 
 #include <QString>
 
-// The site's database settings: which server to reach, as which account, and
-// the application role. They live in an INI file outside the program
-// ([database] server, user, password, role, role_password), named by the
-// environment variable CQ_SITE_SETTINGS or found at
-// ~/.config/controle_qualidade/site.ini. A file that holds a password must be
-// readable by its owner only, like libpq's password file; an empty password
-// leaves it to libpq's own password file or service file.
+// The site's database settings: which server to reach, as which account, the
+// application role and the session's time limits. They live in an INI file
+// outside the program, named by the environment variable CQ_SITE_SETTINGS or
+// found at ~/.config/controle_qualidade/site.ini:
+//
+//   [database]
+//   server=...            a service name, a socket folder or a connection string
+//   user=...
+//   password=...          optional: libpq's own password file serves too
+//   role=NORDA_USER
+//   role_password=...     required
+//   lock_timeout=10       seconds a statement waits for a lock; 0: no limit
+//   statement_timeout=300 seconds a statement may run; 0: no limit
+//
+// The file must be the user's own business: nobody else may write it, and one
+// that holds a password anywhere (the server's connection string included)
+// must not be readable by others either, like libpq's password file.
 namespace db {
 
 struct SiteSettings {
-    QString server; // a service name, a socket folder or a connection string
+    QString server;
     QString user;
     QString password;
     QString role = QStringLiteral("NORDA_USER");
     QString rolePassword;
+    int lockTimeoutSeconds = 10;
+    int statementTimeoutSeconds = 300;
 
     static QString defaultPath();
-    // Throws when the file holds a secret and others may read it.
+    // Throws db::Error with a Portuguese message that names the file when it is
+    // missing, unreadable, not an INI file, unsafe or without a usable
+    // [database] section.
     static SiteSettings load(const QString& path = defaultPath());
 };
 

@@ -1,19 +1,40 @@
 #include "platform/ui/DateEdit.h"
 
 #include "platform/db/Variant.h"
+#include "platform/ui/TextValidator.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPalette>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace ui {
 
+namespace {
+
+// Text that reaches the field other than by a key (a paste from the context
+// menu, a drop) may not make an invalid date either.
+class DateValidator : public QValidator {
+public:
+    explicit DateValidator(DateEdit* field)
+        : QValidator(field) {}
+    State validate(QString& input, int&) const override {
+        const auto kind = static_cast<DateEdit*>(parent())->kind();
+        return PrintableTextValidator::isPrintable(input) && !DateEdit::isInvalid(input, kind)
+                   ? Acceptable
+                   : Invalid;
+    }
+};
+
+} // namespace
+
 DateEdit::DateEdit(QWidget* parent, Kind kind)
     : QLineEdit(parent)
     , kind_(kind) {
     setKind(kind);
+    setValidator(new DateValidator(this));
     connect(this, &QLineEdit::textChanged, this, &DateEdit::valueChanged);
 }
 
@@ -29,9 +50,12 @@ QString DateEdit::format() const {
 }
 
 QDateTime DateEdit::value() const {
-    const QString digits = text();
-    if (kind_ == Kind::DateTime) {
-        const QDateTime full = QDateTime::fromString(digits, format());
+    return parse(text(), kind_);
+}
+
+QDateTime DateEdit::parse(const QString& digits, Kind kind) {
+    if (kind == Kind::DateTime) {
+        const QDateTime full = QDateTime::fromString(digits, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         if (full.isValid())
             return full;
         // A date typed without its time counts from midnight.
@@ -39,8 +63,30 @@ QDateTime DateEdit::value() const {
         const QString rest = digits.mid(10).remove(QLatin1Char(':')).trimmed();
         return date.isValid() && rest.isEmpty() ? QDateTime(date, QTime(0, 0)) : QDateTime();
     }
-    const QDate date = QDate::fromString(digits, format());
+    const QDate date = QDate::fromString(digits, QStringLiteral("dd/MM/yyyy"));
     return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+}
+
+bool DateEdit::isInvalid(const QString& text, Kind kind) {
+    // `text` as the mask shows it, blanks included ("31/02/202_").
+    const auto complete = [](const QString& part, qsizetype size) {
+        return part.size() == size && !part.contains(QLatin1Char('_'));
+    };
+    const QString date = text.left(10);
+    if (!complete(date, 10))
+        return false;
+    if (!QDate::fromString(date, QStringLiteral("dd/MM/yyyy")).isValid())
+        return true;
+    return kind == Kind::DateTime && complete(text.mid(11), 8) && !parse(text, kind).isValid();
+}
+
+bool DateEdit::isInvalidDate() const {
+    return isInvalid(displayText(), kind_);
+}
+
+void DateEdit::warnInvalid() {
+    QMessageBox::warning(window(), window()->windowTitle(), QStringLiteral("Data inválida"),
+                         QMessageBox::Ok);
 }
 
 bool DateEdit::isEmpty() const {
@@ -92,7 +138,22 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         showCalendar();
         return;
     }
+    // The key that completes a day that does not exist is refused with a
+    // warning, so the field never holds one (the validator refuses it too,
+    // silently; it is off while the key is checked here).
+    const QString before = text();
+    const int caret = cursorPosition();
+    const QValidator* check = validator();
+    setValidator(nullptr);
     QLineEdit::keyPressEvent(event);
+    const bool refused = isInvalidDate();
+    if (refused) {
+        setText(before);
+        setCursorPosition(caret);
+    }
+    setValidator(check);
+    if (refused)
+        warnInvalid();
 }
 
 void colourByState(QWidget* field) {

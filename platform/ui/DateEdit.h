@@ -19,7 +19,14 @@ public:
 
     // Empty or incomplete text gives an invalid value.
     QDateTime value() const;
+    static QDateTime parse(const QString& text, Kind kind);
     bool isEmpty() const;
+    // Every digit of the day typed and no such day (31/02/2026), or every
+    // digit of the time typed and no such time. Such a text is refused as it
+    // is typed, with the warning "Data inválida".
+    bool isInvalidDate() const;
+    // The same for a text as the mask shows it, blanks included ("31/02/2026").
+    static bool isInvalid(const QString& maskedText, Kind kind);
     // The value as days with the time as the fraction; 0 when there is none.
     double days() const;
     void setValue(const QDateTime& value); // an invalid value empties the field
@@ -36,6 +43,7 @@ protected:
 
 private:
     QString format() const;
+    void warnInvalid();
     Kind kind_;
 };
 

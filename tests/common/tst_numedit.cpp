@@ -346,6 +346,59 @@ private slots:
         QCOMPARE(w.edit->text(), comma ? QStringLiteral("1.234,50") : QStringLiteral("1,234.50"));
     }
 
+    // What is no number the edit can hold never gets in, typed, pasted with
+    // Ctrl+V or from the context menu.
+    void refusesWhatIsNoNumberItCanHold_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<int>("maxDigits");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a quote") << "1'2" << 0 << 18 << false;
+        QTest::newRow("letters") << "abc" << 2 << 18 << false;
+        QTest::newRow("a NUL byte") << QString("12") + QChar(0) + "34" << 0 << 18 << false;
+        QTest::newRow("thirty digits") << QString(30, u'9') << 0 << 18 << false;
+        QTest::newRow("eighteen digits") << QString(18, u'9') << 0 << 18 << true;
+        QTest::newRow("ten digits for nine") << "1234567890" << 0 << 9 << false;
+        QTest::newRow("nine digits for nine") << "123456789" << 0 << 9 << true;
+        QTest::newRow("a fraction for a code") << "12,5" << 0 << 18 << false;
+        QTest::newRow("a fraction") << "12,5" << 2 << 18 << true;
+        QTest::newRow("negative") << "-12" << 0 << 18 << true;
+        QTest::newRow("a minus inside") << "1-2" << 0 << 18 << false;
+    }
+
+    void refusesWhatIsNoNumberItCanHold() {
+        QFETCH(QString, pasted);
+        QFETCH(int, decimals);
+        QFETCH(int, maxDigits);
+        QFETCH(bool, taken);
+        Window<TNumEdit> w;
+        w.edit->setFixedWidth(600);
+        w.edit->setDecimals(decimals);
+        w.edit->setMaxDigits(maxDigits);
+        w.enter();
+        QApplication::clipboard()->setText(pasted);
+        w.edit->setText("7");
+        w.edit->selectAll();
+        QTest::keyClick(w.edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.edit->text(), taken ? pasted : QString("7"));
+        QCOMPARE(w.edit->beeps, taken ? 0 : 1);
+        w.edit->setText("7");
+        w.edit->selectAll();
+        w.edit->paste(); // the context menu's item
+        QCOMPARE(w.edit->text(), taken ? pasted : QString("7"));
+    }
+
+    void typingStopsAtMaxDigits() {
+        Window<TNumEdit> w;
+        w.edit->setDecimals(0);
+        w.edit->setMaxDigits(3);
+        w.enter();
+        setState(*w.edit, "|");
+        typeKeys(w.edit, "12345");
+        QCOMPARE(w.edit->text(), QString("123"));
+        QCOMPARE(w.edit->beeps, 2);
+    }
+
     void textStopsAtTheBoxWidth() {
         Window<TNumEdit> w;
         w.edit->setFixedWidth(60);

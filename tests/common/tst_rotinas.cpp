@@ -30,7 +30,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
-        host = hostSession(*t, 2);
+        host = hostSession(*t, 3);
         modulo::startup();
         Data_Base().adopt(host->handle());
     }
@@ -88,10 +88,20 @@ private slots:
 
     void empresaAtualIsTheSessionsCompany() {
         QCOMPARE(EmpresaAtual().kind(), Variant::Kind::Integer);
-        QCOMPARE(EmpresaAtual().toInt(), 2);
+        QCOMPARE(EmpresaAtual().toInt(), 3);
         DataModule_Library->SetEmpresa(1);
         QCOMPARE(EmpresaAtual().toInt(), 1);
-        DataModule_Library->SetEmpresa(2);
+        // A company the user may not work with is refused; the current one stays.
+        try {
+            DataModule_Library->SetEmpresa(2);
+            QFAIL("company 2 accepted for a user without rights on it");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.sqlState(), QString("42501"));
+            QVERIFY2(e.message().contains("não tem permissão para a empresa 2"),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(EmpresaAtual().toInt(), 1);
+        DataModule_Library->SetEmpresa(3);
     }
 
     void gravaClausulaInByKind() {

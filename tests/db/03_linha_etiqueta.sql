@@ -1,12 +1,14 @@
 -- Derived columns of a label row on the demo data: traceability code, SIF,
 -- market destination, production line text and the count of labels sharing
 -- a label number. Joins and expressions as the labels list writes them, run
--- by the demo user. Oracle's TRIM of blanks is null; here it is '', hence
--- the NULLIF.
+-- by the demo supervisor (rights on every company). Oracle's TRIM of blanks
+-- is null; here it is '', hence the NULLIF.
 \set ON_ERROR_STOP 1
 SET plpgsql.check_asserts = on;
+\ir apoio/papel_de_teste.psql
 
-SET SESSION AUTHORIZATION cq_qualidade;
+SET SESSION AUTHORIZATION cq_supervisor;
+SELECT norda.habilita_papel('norda_user', 'SENHA0DE0TESTE0COM029CARACTER') \g /dev/null
 
 CREATE TEMPORARY VIEW t_linha AS
 SELECT LE.ID_LOTE_ENTRADA,

@@ -52,33 +52,57 @@ END
 $$;
 
 -- The current company: none at first, then whatever was set last, for the
--- rest of the session (across transactions).
+-- rest of the session (across transactions); a company the user may not work
+-- with is refused and leaves the current one as it was.
+CREATE FUNCTION pg_temp.tenta_empresa(p_empresa numeric)
+    RETURNS text
+    LANGUAGE plpgsql
+AS $$
+BEGIN
+    CALL pkg_norda.set_empresa(p_empresa);
+    RETURN NULL;
+EXCEPTION
+    WHEN OTHERS THEN
+        RETURN SQLSTATE || ' ' || SQLERRM;
+END
+$$;
+
 SET SESSION AUTHORIZATION cq_qualidade;
-CREATE TEMPORARY TABLE t_empresa (passo text, empresa integer);
+CREATE TEMPORARY TABLE t_empresa (passo text, empresa integer, erro text);
 INSERT INTO t_empresa VALUES ('inicio', pkg_norda.get_empresa());
-CALL pkg_norda.set_empresa(12);
+CALL pkg_norda.set_empresa(1);
 INSERT INTO t_empresa VALUES ('numero', pkg_norda.get_empresa());
 CALL pkg_norda.set_empresa(CAST(3 AS double precision));
 INSERT INTO t_empresa VALUES ('double precision', pkg_norda.get_empresa());
 BEGIN;
-CALL pkg_norda.set_empresa(2);
+CALL pkg_norda.set_empresa(1);
 COMMIT;
 INSERT INTO t_empresa VALUES ('depois da transacao', pkg_norda.get_empresa());
+INSERT INTO t_empresa VALUES ('sem direito', NULL, pg_temp.tenta_empresa(2));
+INSERT INTO t_empresa VALUES ('depois da recusa', pkg_norda.get_empresa());
+INSERT INTO t_empresa VALUES ('inexistente', NULL, pg_temp.tenta_empresa(12));
+INSERT INTO t_empresa VALUES ('fora da faixa', NULL, pg_temp.tenta_empresa(99999999999999999999));
 CALL pkg_norda.set_empresa(CAST(NULL AS numeric));
 INSERT INTO t_empresa VALUES ('nulo', pkg_norda.get_empresa());
 
 DO $$
 DECLARE
     c  record;
-    v  integer;
+    r  t_empresa;
 BEGIN
     FOR c IN
-        SELECT * FROM (VALUES ('inicio', NULL), ('numero', 12), ('double precision', 3),
-                              ('depois da transacao', 2), ('nulo', NULL)) AS t (passo, esperado)
+        SELECT * FROM (VALUES ('inicio', NULL, NULL), ('numero', 1, NULL), ('double precision', 3, NULL),
+                              ('depois da transacao', 1, NULL),
+                              ('sem direito', NULL, '42501 O usuário cq_qualidade não tem permissão para a empresa 2.'),
+                              ('depois da recusa', 1, NULL),
+                              ('inexistente', NULL, '42501 O usuário cq_qualidade não tem permissão para a empresa 12.'),
+                              ('fora da faixa', NULL,
+                               '42501 O usuário cq_qualidade não tem permissão para a empresa 99999999999999999999.'),
+                              ('nulo', NULL, NULL)) AS t (passo, esperado, erro)
     LOOP
-        SELECT e.empresa INTO v FROM t_empresa e WHERE e.passo = c.passo;
-        ASSERT v IS NOT DISTINCT FROM c.esperado,
-            format('get_empresa after "%s": %s, expected %s', c.passo, v, c.esperado);
+        SELECT * INTO r FROM t_empresa e WHERE e.passo = c.passo;
+        ASSERT r.empresa IS NOT DISTINCT FROM c.esperado AND r.erro IS NOT DISTINCT FROM c.erro,
+            format('"%s": company %s, error %s; expected %s, %s', c.passo, r.empresa, r.erro, c.esperado, c.erro);
     END LOOP;
     ASSERT pg_typeof(pkg_norda.get_empresa()) = CAST('integer' AS regtype);
 END

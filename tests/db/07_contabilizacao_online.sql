@@ -1,15 +1,17 @@
 -- Online accounting check: a label block movement dated on or before its
--- company's accounting closing day fails with CTB_ONLINE; the failed
+-- company's accounting closing day fails with CTB_ONLINE, whether it adds,
+-- changes or removes history or changes a label's block flag; the failed
 -- session's inconsistencies can be recorded after the rollback and cleared.
 \set ON_ERROR_STOP 1
 SET plpgsql.check_asserts = on;
+\ir apoio/papel_de_teste.psql
 
--- Blocks one label the way the block dialog does (block record, history
--- record, flag) and always rolls it back; returns the error text, or null
--- when the block went through.
+-- Blocks one label the way the block routine does (block record, history
+-- record, flag; as the owner, whoever calls it) and always rolls it back;
+-- returns the error text, or null when the block went through.
 CREATE FUNCTION pg_temp.tenta_bloquear(p_etiqueta bigint, p_empresa integer)
     RETURNS text
-    LANGUAGE plpgsql
+    LANGUAGE plpgsql SECURITY DEFINER
 AS $$
 DECLARE
     v_bloqueio bigint := nextval('norda_pcp.sq_bloqueio_lote_entrada');
@@ -69,6 +71,7 @@ CALL pkg_inconsistencia_contabil.zera_inconsistencia();
 -- the selection goes to the key table and commits, the block fails and is
 -- rolled back, then the inconsistencies are recorded, read, and cleared.
 SET SESSION AUTHORIZATION cq_qualidade;
+SELECT norda.habilita_papel('norda_user', 'SENHA0DE0TESTE0COM029CARACTER') \g /dev/null
 
 DELETE FROM norda.clausula_in WHERE chave IN (1, 9);
 INSERT INTO norda.clausula_in (chave, numero) VALUES (1, '50');
@@ -132,23 +135,81 @@ BEGIN
 END
 $$;
 
--- Releases are movements too: freeing a blocked label of company 3 fails.
+CALL pkg_inconsistencia_contabil.zera_inconsistencia();
+RESET SESSION AUTHORIZATION;
+
+-- Every change is a movement, whoever makes it (here the owner): releases,
+-- corrections and removals of history and changes of the block flag, by
+-- the day of the record (before and after the change) or, for the flag, of
+-- the change. Company 3 is closed through 2099; company 1 is closed through
+-- yesterday for these cases, so its demo history (2024) is closed while
+-- today is open.
+CREATE FUNCTION pg_temp.erro_de(p_sql text)
+    RETURNS text
+    LANGUAGE plpgsql
+AS $$
+BEGIN
+    EXECUTE p_sql;
+    RAISE EXCEPTION 'ok' USING ERRCODE = 'P0002';
+EXCEPTION
+    WHEN SQLSTATE 'P0002' THEN
+        RETURN NULL;
+    WHEN OTHERS THEN
+        RETURN SQLERRM;
+END
+$$;
+
+INSERT INTO norda_fis.fechamento_contabil (codigo_empresa, data_fechamento)
+VALUES (1, CAST(date_trunc('day', norda.sysdate()) AS timestamp(0)) - 1);
+-- A record of today in company 1, to change afterwards.
+INSERT INTO norda_pcp.hist_bloqueio_lote_entrada
+    (id_lote_entrada, id_setor_industria, id_motivo_bloqueio, bloqueado, data_operacao, usuario, numero_documento)
+VALUES (2, 1, 1, 1, norda.sysdate(), 'cq_qualidade', 'HOJE');
+
 DO $$
 DECLARE
-    v_erro text;
+    c  record;
+    v  text;
 BEGIN
-    BEGIN
-        INSERT INTO norda_pcp.hist_bloqueio_lote_entrada
-            (id_hist_bloqueio_lote_entrada, id_lote_entrada, id_setor_industria, id_motivo_bloqueio, bloqueado,
-             data_operacao, usuario, id_bloqueio_lote_entrada, numero_documento, observacao_parecer)
-        VALUES (nextval('norda_pcp.sq_hist_bloqueio_lote_entrada'), 51, 1, 5, 0,
-                norda.sysdate(), USER, 11, 'NC-CAMPO-001', 'Liberação de teste.');
-    EXCEPTION
-        WHEN OTHERS THEN
-            v_erro := SQLERRM;
-    END;
-    ASSERT v_erro LIKE 'CTB_ONLINE:%', format('releasing in company 3: %s', v_erro);
+    FOR c IN
+        SELECT * FROM (VALUES
+            ('release a label of company 3',
+             $q$INSERT INTO norda_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, id_setor_industria, id_motivo_bloqueio,
+                    bloqueado, data_operacao, usuario, id_bloqueio_lote_entrada) VALUES (51, 1, 5, 0, norda.sysdate(), USER, 11)$q$,
+             true),
+            ('correct a history text of company 3',
+             'UPDATE norda_pcp.hist_bloqueio_lote_entrada SET observacao_parecer = ''x'' WHERE id_lote_entrada = 51', true),
+            ('remove history of company 3',
+             'DELETE FROM norda_pcp.hist_bloqueio_lote_entrada WHERE id_lote_entrada = 51', true),
+            ('flag a label of company 3 free',
+             'UPDATE norda_pcp.lote_entrada SET bloqueado = 0 WHERE id_lote_entrada = 51', true),
+            ('flag a label of company 3 blocked (null before)',
+             'UPDATE norda_pcp.lote_entrada SET bloqueado = 1 WHERE id_lote_entrada = 50', true),
+            ('change a label of company 3 but its flag',
+             'UPDATE norda_pcp.lote_entrada SET peso = 1, bloqueado = COALESCE(bloqueado, 0) WHERE id_lote_entrada = 50', false),
+            ('correct a 2024 record of company 1',
+             'UPDATE norda_pcp.hist_bloqueio_lote_entrada SET numero_documento = ''x'' WHERE id_lote_entrada = 10', true),
+            ('date a record of today back into the closed period',
+             'UPDATE norda_pcp.hist_bloqueio_lote_entrada SET data_operacao = ''2024-01-01'' WHERE numero_documento = ''HOJE''', true),
+            ('correct a record of today in company 1',
+             'UPDATE norda_pcp.hist_bloqueio_lote_entrada SET observacao_parecer = ''x'' WHERE numero_documento = ''HOJE''', false),
+            ('flag a label of company 1 today',
+             'UPDATE norda_pcp.lote_entrada SET bloqueado = 1 WHERE id_lote_entrada = 1', false),
+            ('flag a label of company 2 (no closing)',
+             'UPDATE norda_pcp.lote_entrada SET bloqueado = 1 WHERE id_lote_entrada = 40', false)
+        ) AS t (caso, comando, recusa)
+    LOOP
+        v := pg_temp.erro_de(c.comando);
+        IF c.recusa THEN
+            ASSERT v LIKE 'CTB_ONLINE:%', format('%s: expected a CTB_ONLINE error, got %s', c.caso, v);
+        ELSE
+            ASSERT v IS NULL, format('%s: unexpected error %s', c.caso, v);
+        END IF;
+    END LOOP;
+    -- The message counts labels, not rows.
+    ASSERT pg_temp.erro_de('UPDATE norda_pcp.hist_bloqueio_lote_entrada SET observacao_parecer = ''x''
+                             WHERE id_lote_entrada IN (10, 12, 20)')
+           LIKE '%empresa 1 com período encerrado até % (3 etiqueta(s))';
 END
 $$;
 CALL pkg_inconsistencia_contabil.zera_inconsistencia();
-RESET SESSION AUTHORIZATION;

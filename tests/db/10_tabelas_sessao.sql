@@ -4,8 +4,10 @@
 -- into the private tables under their tokens.)
 \set ON_ERROR_STOP 1
 SET plpgsql.check_asserts = on;
+\ir apoio/papel_de_teste.psql
 
 SET SESSION AUTHORIZATION cq_qualidade;
+SELECT norda.habilita_papel('norda_user', 'SENHA0DE0TESTE0COM029CARACTER') \g /dev/null
 CALL norda.set_nls_parameters();
 
 -- As the module writes them: key and one value, values bound as text.

@@ -111,6 +111,9 @@ SELECT id_lote_entrada - 1000000 AS i, numero_caixa, sequencial_produto, codigo_
        peso, bloqueado, expedido, cancelado
   FROM norda_pcp.lote_entrada WHERE id_lote_entrada > 1000000;
 SAVEPOINT repete;
+-- Removing history is refused in a closed period; lift company 3's closing
+-- for the repeat (rolled back below).
+DELETE FROM norda_fis.fechamento_contabil;
 DELETE FROM norda_pcp.hist_bloqueio_lote_entrada WHERE id_lote_entrada > 1000000;
 DELETE FROM norda_pec.pesagem_desossa WHERE id_lote_entrada > 1000000;
 DELETE FROM norda_pcp.enderecamento_caixa WHERE id_lote_entrada > 1000000;

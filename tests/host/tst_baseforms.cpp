@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -334,6 +335,26 @@ private slots:
         w.vetoClose = false;
         w.B_Sair->click();
         QVERIFY(!w.isVisible());
+    }
+
+    // A pasted NUL (or any control character) would cut a value short on its
+    // way to the server: the window's text fields refuse it.
+    void textFieldsRefuseControlCharacters() {
+        auto w = TF_Single_Form5::create<TestWindow>();
+        w->show();
+        w->edit1->setFocus();
+        for (const QString& pasted :
+             {QString("100") + QChar(0) + "013", QString("12\t3"), QString("linha\noutra")}) {
+            w->edit1->setText("100013");
+            w->edit1->selectAll();
+            QApplication::clipboard()->setText(pasted);
+            w->edit1->paste();
+            QCOMPARE(w->edit1->text(), QString("100013"));
+        }
+        QApplication::clipboard()->setText("100014");
+        w->edit1->selectAll();
+        w->edit1->paste();
+        QCOMPARE(w->edit1->text(), QString("100014"));
     }
 
     void extraHandlersOfSairRunOnEscape() {

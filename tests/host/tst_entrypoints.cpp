@@ -117,7 +117,7 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::newRow("missing") << QString() << 1;
         QTest::newRow("not a number") << QString("doze") << 1;
-        QTest::newRow("twelve") << QString("12") << 12;
+        QTest::newRow("three") << QString("3") << 3;
     }
 
     void ownLoginTakesTheDefaultCompany() {
@@ -131,6 +131,29 @@ private slots:
         d.setParams(params);
         QCOMPARE(EmpresaAtual().toInt(), expected); // the first statement logs in
         QVERIFY(!d.adopted());
+        d.close();
+    }
+
+    // The server refuses a company the user may not work with (12 does not
+    // exist, 2 is not the plant user's); the login stops there.
+    void ownLoginRefusesACompanyWithoutRights_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("twelve") << QString("12");
+        QTest::newRow("another company's") << QString("2");
+    }
+
+    void ownLoginRefusesACompanyWithoutRights() {
+        QFETCH(QString, value);
+        db::Database& d = Data_Base();
+        d.close();
+        d.setParams(t->loginParams() << "DEFAULT COMPANY=" + value);
+        try {
+            EmpresaAtual();
+            QFAIL("the company was accepted");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.message().contains("não tem permissão para a empresa " + value),
+                     qPrintable(e.message()));
+        }
         d.close();
     }
 
@@ -151,7 +174,8 @@ private slots:
             EmpresaAtual();
             QFAIL("logged in with a wrong role password");
         } catch (const db::Error& e) {
-            QVERIFY2(e.message().contains("Senha inválida"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("Papel da aplicação ou senha inválidos."),
+                     qPrintable(e.message()));
         }
         qputenv("CQ_SITE_SETTINGS", previous);
         d.close();
@@ -252,8 +276,17 @@ private slots:
         guarded([] { throw Abort(); });
         ModuleApplication::instance()->setExceptionHandler(
             [](const std::exception&) { throw std::runtime_error("handler broke"); });
-        guarded([] { throw db::Error("segunda"); }); // must not escape
+        // A handler that fails itself must not hide the error: the standard
+        // box shows it, and nothing escapes.
+        QString boxed;
+        onNextModal([&](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                boxed = box->text();
+            w->close();
+        });
+        guarded([] { throw db::Error("segunda"); });
         QCOMPARE(seen, QStringList{"falhou"});
+        QCOMPARE(boxed, QString("segunda"));
     }
 
     // Runs last: the objects go in creation order, each reference cleared first.

@@ -51,12 +51,19 @@ db::Error recusa(const QString& sql) {
     return db::Error(QStringLiteral("(the server accepted: %1)").arg(sql));
 }
 
+// Plant users write no history themselves: the server's write routines do,
+// as the owner. This stand-in writes one record the way they do.
+const QString GravaHistorico = QStringLiteral(
+    "CREATE FUNCTION public.teste_grava_historico(p_etiqueta bigint, p_bloqueado smallint) "
+    "RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$ "
+    "INSERT INTO norda_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, id_setor_industria, "
+    "id_motivo_bloqueio, bloqueado, data_operacao, usuario) "
+    "VALUES (p_etiqueta, 1, 1, p_bloqueado, norda.sysdate(), session_user) $$");
+
 // A block history record for a label: the online accounting check refuses
 // those of company 3's labels (50 to 53), the foreign key those of no label.
 QString historico(int etiqueta, int bloqueado = 1) {
-    return QStringLiteral("INSERT INTO norda_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, "
-                          "id_setor_industria, id_motivo_bloqueio, bloqueado, data_operacao, "
-                          "usuario) VALUES (%1, 1, 1, %2, norda.sysdate(), USER)")
+    return QStringLiteral("SELECT public.teste_grava_historico(%1, CAST(%2 AS smallint))")
         .arg(etiqueta)
         .arg(bloqueado);
 }
@@ -210,6 +217,9 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         writeSiteSettings(dir);
         t = std::make_unique<TestDatabase>();
+        t->superExec(GravaHistorico);
+        t->superExec("GRANT EXECUTE ON FUNCTION public.teste_grava_historico(bigint, smallint) "
+                     "TO norda_user");
         host = hostSession(*t, 1);
         modulo::startup();
         modulo::dbSync(host->handle()); // installs F_Erro's Translate as the handler

@@ -70,6 +70,10 @@ private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         t = std::make_unique<TestDatabase>();
+        // Some source rows of the demo sit in company 2; this test reads the
+        // statements, not the company rights, so the plant user gets it here.
+        t->superExec(QStringLiteral("INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) "
+                                    "VALUES ('cq_qualidade', 2)"));
         host = hostSession(*t, 1);
         dados = std::make_unique<ConsultaEtiquetaDados>(*host);
     }

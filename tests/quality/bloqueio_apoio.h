@@ -7,6 +7,7 @@
 #include "host/ModuleApplication.h"
 #include "module/ModuleEntry.h"
 #include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/Query.h"
 #include "tests/support/ModuleSession.h"
 

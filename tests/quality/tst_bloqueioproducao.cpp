@@ -149,7 +149,7 @@ private slots:
     }
 
     void returnsTabHiddenWithoutReturnBlocking() {
-        DataModule_Library->SetEmpresa(2);
+        DataModule_Library->SetEmpresa(3); // no parameter row: reads 0
         auto other = TF_Single_Form5::create<TF_BloqueioProducao>();
         other->show();
         QCOMPARE(other->V_AtivaBloqueioDevolucao, 0);

@@ -33,11 +33,13 @@ inline QString writeSiteSettings(const QTemporaryDir& dir, const QString& user =
     return path;
 }
 
-// The host's own session: logged in, with language settings and a company.
+// The host's own session: logged in, through the role gate, with language
+// settings and a company.
 inline std::unique_ptr<db::Database> hostSession(const TestDatabase& t, int company = 1) {
     auto host = std::make_unique<db::Database>();
     host->setParams(t.loginParams());
     host->open();
+    TestDatabase::enableRole(*host);
     host->execute("CALL NORDA.SET_NLS_PARAMETERS()");
     db::Query q(*host);
     q.setSql({"CALL PKG_NORDA.SET_EMPRESA(:e)"});

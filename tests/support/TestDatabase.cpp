@@ -1,6 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 #include <QFile>
 #include <QHash>
@@ -81,6 +82,14 @@ QString TestDatabase::conninfo(const QString& user) const {
 QStringList TestDatabase::loginParams(const QString& user) const {
     return {QStringLiteral("SERVER NAME=host=%1 dbname=%2").arg(state("CQ_PG_HOST"), name_),
             QStringLiteral("USER NAME=%1").arg(user.isEmpty() ? state("CQ_PG_USER") : user)};
+}
+
+void TestDatabase::enableRole(db::Database& session) {
+    db::Query q(session);
+    q.setSql({QStringLiteral("SELECT NORDA.HABILITA_PAPEL(:papel, :senha) FROM DUAL")});
+    q.param(QStringLiteral("papel")).setText(state("CQ_ROLE_NAME"));
+    q.param(QStringLiteral("senha")).setText(state("CQ_ROLE_PASSWORD"));
+    q.open();
 }
 
 void TestDatabase::superExec(const QString& sql) const {

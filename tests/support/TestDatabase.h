@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Database;
+}
+
 // A fresh database cloned from the tests' template, dropped again at the end.
 class TestDatabase {
 public:
@@ -21,6 +25,9 @@ public:
 
     // A value of the fixture's state file (CQ_PG_HOST, CQ_ROLE_PASSWORD, ...).
     static QString state(const QString& key);
+    // Passes the application role gate on an open session, as the ERP does
+    // at its login; until then the plant user reads no ERP row.
+    static void enableRole(db::Database& session);
 
 private:
     QString name_;

@@ -3,7 +3,10 @@
 #include "platform/db/Query.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
+
+#include <chrono>
 
 #include <memory>
 
@@ -119,6 +122,83 @@ private slots:
         auto c = login();
         QCOMPARE(keyRows(*c, 9), 0);
         QCOMPARE(keyRows(*c, 1), 0);
+    }
+
+    // Another station holds the label table (here the superuser, as only the
+    // server's own routines may lock it); a plant user's read waits on it.
+    std::unique_ptr<db::Database> holdLabelTable() {
+        auto super = std::make_unique<db::Database>();
+        super->setParams(testDb->loginParams(TestDatabase::state("CQ_PG_SUPERUSER")));
+        super->open();
+        super->execute("BEGIN");
+        super->execute("LOCK TABLE norda_pcp.lote_entrada IN ACCESS EXCLUSIVE MODE");
+        return super;
+    }
+
+    std::unique_ptr<db::Database> plantSession(const QString& lockTimeout) {
+        auto d = login();
+        TestDatabase::enableRole(*d);
+        d->execute("SET lock_timeout = '" + lockTimeout + "'");
+        return d;
+    }
+
+    void aReadWaitingOnALockEndsAtTheLockTimeout() {
+        auto holder = holdLabelTable();
+        auto d = plantSession("300ms");
+        int waits = 0;
+        d->onWait = [&](std::chrono::milliseconds) { ++waits; };
+        try {
+            scalar(*d, "SELECT count(*) FROM norda_pcp.lote_entrada");
+            QFAIL("the read did not wait for the lock");
+        } catch (const db::Cancelled&) {
+            QFAIL("a lock timeout is not a cancel the program asked for");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.sqlState(), QString("55P03"));
+        }
+        QVERIFY(waits > 0); // the caller's thread ran while it waited
+        d->onWait = nullptr;
+        QCOMPARE(scalar(*d, "SELECT 1 FROM dual"), 1);
+        // What the user reads for it.
+        db::Query q(*d);
+        q.setSql({"SELECT pkg_erro.mensagem_erro(:m) FROM dual"});
+        q.param("m").setText("ERROR:  canceling statement due to lock timeout");
+        q.open();
+        QCOMPARE(q.field(0).asString(),
+                 QString("Registro bloqueado por outra estação. Aguarde alguns instantes e tente "
+                         "novamente."));
+    }
+
+    void aReadWaitingOnALockCanBeCancelledFromTheWait() {
+        auto holder = holdLabelTable();
+        auto d = plantSession("60s");
+        d->onWait = [&](std::chrono::milliseconds waited) {
+            if (waited >= std::chrono::milliseconds(200))
+                QVERIFY(d->cancel());
+        };
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(db::Cancelled,
+                                 scalar(*d, "SELECT count(*) FROM norda_pcp.lote_entrada"));
+        QVERIFY(clock.elapsed() < 30000);
+        d->onWait = nullptr;
+        holder.reset(); // the lock goes with its session
+        QVERIFY(scalar(*d, "SELECT count(*) FROM norda_pcp.lote_entrada") > 0);
+    }
+
+    void aStatementMayNotStartWhileAnotherWaits() {
+        auto d = login();
+        bool refused = false;
+        d->onWait = [&](std::chrono::milliseconds) {
+            if (refused)
+                return;
+            try {
+                scalar(*d, "SELECT 1 FROM dual");
+            } catch (const db::Error&) {
+                refused = true;
+            }
+        };
+        QCOMPARE(scalar(*d, "SELECT 7 FROM (SELECT pg_sleep(0.3)) s"), 7);
+        QVERIFY(refused);
     }
 
     void lostConnectionIsItsOwnKindOfError() {

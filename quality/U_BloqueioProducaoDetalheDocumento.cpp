@@ -1,0 +1,543 @@
+#include "quality/U_BloqueioProducaoDetalheDocumento.h"
+
+#include "common/C_PesquisaComum.h"
+#include "common/C_PesquisaGlobal5.h"
+#include "common/DBControles.h"
+#include "common/NumEdit.h"
+#include "common/Rotinas.h"
+#include "host/ModuleApplication.h"
+#include "host/U_Datamodule_Library.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateEdit.h"
+#include "quality/DialogoBloqueio.h"
+#include "quality/SqlRecurso.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QToolButton>
+
+#include <cmath>
+
+using db::Variant;
+
+namespace {
+
+const QString ParametroBloqueio = QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA");
+
+// Codes are whole numbers that a bigint parameter can carry.
+bool codigoRepresentavel(long double valor) {
+    return valor == std::floor(valor) && std::fabs(valor) < 9.0e18L;
+}
+
+TDBText* textoCampo(const QString& nome, db::Query* fonte, const QString& campo, QWidget* parent) {
+    auto* t = new TDBText(parent);
+    t->setObjectName(nome);
+    QFont f = t->font();
+    f.setBold(true);
+    t->setFont(f);
+    t->setStyleSheet(QStringLiteral("color: navy;"));
+    t->setMinimumWidth(160);
+    t->link()->setDataSource(fonte);
+    t->link()->setDataField(campo);
+    return t;
+}
+
+TNumEdit* campoCodigo(const QString& nome, QWidget* parent) {
+    auto* e = new TNumEdit(parent);
+    e->setObjectName(nome);
+    e->setDecimals(0);
+    e->setShowSeparator(false);
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(70);
+    return e;
+}
+
+QLabel* rotulo(const QString& nome, const QString& texto, QWidget* parent) {
+    auto* l = new QLabel(texto, parent);
+    l->setObjectName(nome);
+    return l;
+}
+
+// The button-face colour of a field the user cannot change.
+void fundoDeBotao(QWidget* campo) {
+    QPalette pal = campo->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    campo->setPalette(pal);
+}
+
+std::vector<ui::GridColumn> colunasEtiquetas() {
+    using C = ui::GridColumn;
+    return {
+        C("CODIGO_PRODUTO", "Código", 60),
+        C("DESCRICAO_PRODUTO", "Descrição Produto", 180),
+        C("NUMERO_CAIXA", "Etiqueta", 90),
+        C("QUANTIDADE_ETIQUETA", "Quantidade", 70).withCount(",0"),
+        C("PESO", "Peso", 80).withSum(",0.000"),
+        C("STATUS", "Status", 90),
+        C("DESCRICAO_ENDERECO", "Endereço", 100),
+        C("DESCRICAO_CAMARA", "Câmara", 100),
+        C("ID_PALLET", "Pallet", 60),
+        C("ID_TABELA_PCP", "Ordem Produção", 80),
+        C("ID_ORDEM_VENDA", "Ordem Venda", 80),
+        C("MERCADO_DESTINO", "Mercado Destino", 70),
+        C("DATA_PRODUCAO", "Data Produção", 90),
+        C("DATA_ABATE", "Data Abate", 90),
+        C("CODIGO_RASTREABILIDADE", "Rastreabilidade", 130),
+        C("SIF", "SIF", 50),
+        C("DATA_BLOQUEIO", "Data Bloqueio", 120),
+        C("USUARIO_BLOQUEIO", "Usuário Bloqueio", 90),
+        C("DESCRICAO_SETOR_INDUSTRIA", "Setor Bloqueio", 110),
+        C("DESCRICAO_MOTIVO_BLOQUEIO", "Motivo Bloqueio", 140),
+        C("ID_RECEPCAO_PRODUTO", "Recepção", 70),
+        C("ID_BOLETIM_OCORRENCIA_DEV", "B.O.", 60),
+        C("DS_LINHA_PRODUCAO", "Linha de Produção", 160),
+        C("ID_LOTE_ENTRADA").hidden(),
+        C("SITUACAO_BLOQUEIO").hidden(),
+        C("ID_BLOQUEIO_LOTE_ENTRADA").hidden(),
+        C("OBSERVACAO_PARECER").hidden(),
+    };
+}
+
+} // namespace
+
+TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(QWidget* parent)
+    : TF_BloqueioProducaoDetalheDocumento(
+          parent, QStringLiteral("F_BloqueioProducaoDetalheDocumento"),
+          QStringLiteral("bloqueio_documento.sql"), QStringLiteral("desbloqueia_documento.sql")) {
+    // A document block lists every label its history points at, blocked or not.
+    AlternaFiltroSQL(*Qr_Lote_Entrada, {QStringLiteral("P_SOMENTE_BLOQUEADAS")}, false);
+}
+
+TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(
+    QWidget* parent, const QString& nome, const QString& sqlRegistro, const QString& sqlDesbloqueio)
+    : TF_Single_Form5(parent) {
+    setObjectName(nome);
+    setWindowTitle(QStringLiteral("Detalhes Bloqueio"));
+    resize(980, 640);
+    construir(sqlRegistro, sqlDesbloqueio);
+    ligarEventos();
+}
+
+TF_BloqueioProducaoDetalheDocumento::~TF_BloqueioProducaoDetalheDocumento() = default;
+
+void TF_BloqueioProducaoDetalheDocumento::construir(const QString& sqlRegistro,
+                                                    const QString& sqlDesbloqueio) {
+    B_Novo = newToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QIcon(),
+                           QStringLiteral("Novo"));
+    B_Novo->setEnabled(false);
+    B_Grava = newToolButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), QIcon(),
+                            QStringLiteral("Gravar"));
+    B_Desbloqueio = newToolButton(QStringLiteral("B_Desbloqueio"), QStringLiteral("&Desbloquear"),
+                                  QIcon(), QStringLiteral("Desbloquear"));
+    for (QToolButton* b : {B_Novo, B_Grava, B_Desbloqueio})
+        b->setFocusPolicy(Qt::NoFocus);
+
+    const auto consulta = [this](const QString& nome, const QString& recurso) {
+        auto* q = new db::Query(Data_Base(), this);
+        q->setObjectName(nome);
+        q->setSqlText(sqlRecurso(recurso));
+        return q;
+    };
+    Qr_HistBloqueioLoteEntrada =
+        consulta(QStringLiteral("Qr_HistBloqueioLoteEntrada"), sqlRegistro);
+    Qr_Lote_Entrada =
+        consulta(QStringLiteral("Qr_Lote_Entrada"), QStringLiteral("etiquetas_bloqueio.sql"));
+    Q_ExecutaOperacao = consulta(QStringLiteral("Q_ExecutaOperacao"), sqlDesbloqueio);
+    Q_CorrigeBloqueio = consulta(QStringLiteral("Q_CorrigeBloqueio"),
+                                 QStringLiteral("corrige_bloqueio_documento.sql"));
+    db::Query* registro = Qr_HistBloqueioLoteEntrada;
+
+    auto* corpo = new QWidget(this);
+    corpo->setObjectName(QStringLiteral("Panel_Corpo"));
+    auto* coluna = new QVBoxLayout(corpo);
+    coluna->setContentsMargins(8, 8, 8, 8);
+
+    // The block as it was recorded.
+    GroupBox_Bloqueio = new QGroupBox(QStringLiteral("  Bloqueio  "), corpo);
+    GroupBox_Bloqueio->setObjectName(QStringLiteral("GroupBox_Bloqueio"));
+    auto* bloco = new QGridLayout(GroupBox_Bloqueio);
+    DBText_UsuarioBloqueio = textoCampo(QStringLiteral("DBText_UsuarioBloqueio"), registro,
+                                        QStringLiteral("USUARIO_BLOQUEIO"), GroupBox_Bloqueio);
+    DBText_DataBloqueio = textoCampo(QStringLiteral("DBText_DataBloqueio"), registro,
+                                     QStringLiteral("DATA_BLOQUEIO"), GroupBox_Bloqueio);
+    DBText_SetorBloqueador =
+        textoCampo(QStringLiteral("DBText_SetorBloqueador"), registro,
+                   QStringLiteral("DESCRICAO_SETOR_BLOQUEADOR"), GroupBox_Bloqueio);
+    DBText_MotivoBloqueador =
+        textoCampo(QStringLiteral("DBText_MotivoBloqueador"), registro,
+                   QStringLiteral("DESCRICAO_MOTIVO_BLOQUEADOR"), GroupBox_Bloqueio);
+    Edt_NumeroDocumento = new TDBEdit(GroupBox_Bloqueio);
+    Edt_NumeroDocumento->setObjectName(QStringLiteral("Edt_NumeroDocumento"));
+    Edt_NumeroDocumento->setMaxLength(100);
+    Edt_NumeroDocumento->link()->setDataSource(registro);
+    Edt_NumeroDocumento->link()->setDataField(QStringLiteral("NUMERO_DOCUMENTO"));
+    DBMemo1 = new TDBMemo(GroupBox_Bloqueio);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setMaxLength(2000);
+    DBMemo1->setFixedHeight(54);
+    DBMemo1->link()->setDataSource(registro);
+    DBMemo1->link()->setDataField(QStringLiteral("OBSERVACAO"));
+    // Both are read, not typed in: Tab passes them by.
+    Edt_NumeroDocumento->setFocusPolicy(Qt::ClickFocus);
+    DBMemo1->setFocusPolicy(Qt::ClickFocus);
+    int linha = 0;
+    for (auto [legenda, campo] :
+         {std::pair<QString, QWidget*>{QStringLiteral("Usuário"), DBText_UsuarioBloqueio},
+          {QStringLiteral("Data"), DBText_DataBloqueio},
+          {QStringLiteral("Setor Responsável"), DBText_SetorBloqueador},
+          {QStringLiteral("Motivo"), DBText_MotivoBloqueador},
+          {QStringLiteral("Número Documento"), Edt_NumeroDocumento},
+          {QStringLiteral("Observação"), DBMemo1}}) {
+        bloco->addWidget(new QLabel(legenda, GroupBox_Bloqueio), linha, 0, Qt::AlignTop);
+        bloco->addWidget(campo, linha++, 1);
+    }
+    bloco->setColumnStretch(1, 1);
+    cabecalho_ = new QHBoxLayout;
+    cabecalho_->addWidget(GroupBox_Bloqueio, 1);
+    coluna->addLayout(cabecalho_);
+
+    // The release: who answers for it, why, and the opinion.
+    auto* liberacao = new QGridLayout;
+    Label_SetorResponsavel = rotulo(QStringLiteral("Label_SetorResponsavel"),
+                                    QStringLiteral("Setor Responsável"), corpo);
+    Edt_SetorResponsavel = campoCodigo(QStringLiteral("Edt_SetorResponsavel"), corpo);
+    btnSetorResponsavel = bloqueio::botaoPesquisa(QStringLiteral("btnSetorResponsavel"), corpo);
+    Lbl_SetorResponsavel = bloqueio::textoDescricao(QStringLiteral("Lbl_SetorResponsavel"), corpo);
+    Label_MotivoBloqueio =
+        rotulo(QStringLiteral("Label_MotivoBloqueio"), QStringLiteral("Motivo Desbloqueio"), corpo);
+    Edt_MotivoBloqueio = campoCodigo(QStringLiteral("Edt_MotivoBloqueio"), corpo);
+    btnMotivoBloqueio = bloqueio::botaoPesquisa(QStringLiteral("btnMotivoBloqueio"), corpo);
+    Lbl_MotivoBloqueio = bloqueio::textoDescricao(QStringLiteral("Lbl_MotivoBloqueio"), corpo);
+    Label_Parecer = rotulo(QStringLiteral("Label_Parecer"), QStringLiteral("Parecer"), corpo);
+    DBMemo2 = new TDBMemo(corpo);
+    DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
+    DBMemo2->setMaxLength(2000);
+    DBMemo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBMemo2->setFixedHeight(64);
+    DBMemo2->link()->setDataSource(registro);
+    DBMemo2->link()->setDataField(QStringLiteral("PARECER_DESBLOQUEIO"));
+    linha = 0;
+    for (auto [lbl, edt, btn, txt] : {std::tuple{Label_SetorResponsavel, Edt_SetorResponsavel,
+                                                 btnSetorResponsavel, Lbl_SetorResponsavel},
+                                      std::tuple{Label_MotivoBloqueio, Edt_MotivoBloqueio,
+                                                 btnMotivoBloqueio, Lbl_MotivoBloqueio}}) {
+        liberacao->addWidget(lbl, linha, 0);
+        auto* celula = new QHBoxLayout;
+        celula->addWidget(edt);
+        celula->addWidget(btn);
+        celula->addWidget(txt, 1);
+        liberacao->addLayout(celula, linha++, 1);
+    }
+    liberacao->addWidget(Label_Parecer, linha, 0, Qt::AlignTop);
+    liberacao->addWidget(DBMemo2, linha, 1);
+    liberacao->setColumnStretch(1, 1);
+    coluna->addLayout(liberacao);
+
+    // The labels of the block.
+    Grid_LoteEntrada = new ui::DataGrid(corpo);
+    Grid_LoteEntrada->setObjectName(QStringLiteral("Grid_LoteEntrada"));
+    Grid_LoteEntrada->view()->setObjectName(QStringLiteral("View_LoteEntrada"));
+    Grid_LoteEntrada->setColumns(colunasEtiquetas());
+    Grid_LoteEntrada->setQuery(Qr_Lote_Entrada);
+    Grid_LoteEntrada->setGroupingEnabled(false);
+    Grid_LoteEntrada->setGroupPanelVisible(false);
+    Grid_LoteEntrada->setFooterVisible(true);
+    areaGrade_ = new QVBoxLayout;
+    areaGrade_->addWidget(Grid_LoteEntrada, 1);
+    coluna->addLayout(areaGrade_, 1);
+    formLayout()->addWidget(corpo, 1);
+
+    setTabOrder(Edt_SetorResponsavel, Edt_MotivoBloqueio);
+    setTabOrder(Edt_MotivoBloqueio, DBMemo2);
+}
+
+void TF_BloqueioProducaoDetalheDocumento::ligarEventos() {
+    using Self = TF_BloqueioProducaoDetalheDocumento;
+    onEvent(btnSetorResponsavel, &QToolButton::clicked, this, &Self::btnSetorResponsavelClick);
+    onEvent(btnMotivoBloqueio, &QToolButton::clicked, this, &Self::btnMotivoBloqueioClick);
+    onEvent(Edt_SetorResponsavel, &TNumEdit::OnExit, this, &Self::Edt_SetorResponsavelExit);
+    onEvent(Edt_MotivoBloqueio, &TNumEdit::OnExit, this, &Self::Edt_MotivoBloqueioExit);
+    onEvent(B_Desbloqueio, &QToolButton::clicked, this, &Self::B_DesbloqueioClick);
+    onEvent(B_Grava, &QToolButton::clicked, this, &Self::B_GravaClick);
+    Qr_Lote_Entrada->beforeOpen = [this](db::Query&) { Qr_Lote_EntradaBeforeOpen(); };
+    Qr_Lote_Entrada->afterOpen = [this](db::Query&) { Qr_Lote_EntradaAfterOpen(); };
+}
+
+void TF_BloqueioProducaoDetalheDocumento::abrir(qint64 idBloqueioLoteEntrada) {
+    db::Query& q = *Qr_HistBloqueioLoteEntrada;
+    q.close();
+    q.param(ParametroBloqueio).setInteger(idBloqueioLoteEntrada);
+    q.open();
+    if (!q.isEmpty())
+        q.edit();
+}
+
+void TF_BloqueioProducaoDetalheDocumento::prepararDesbloqueio() {
+    Edt_NumeroDocumento->setEnabled(false);
+    ui::colourByState(Edt_NumeroDocumento);
+    DBMemo1->setReadOnly(true);
+    fundoDeBotao(DBMemo1);
+    V_TipoOperacao = QStringLiteral("D");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    B_Grava->setEnabled(false);
+}
+
+qint64 TF_BloqueioProducaoDetalheDocumento::idBloqueio() const {
+    const db::Param* p = Qr_HistBloqueioLoteEntrada->findParam(ParametroBloqueio);
+    return p && p->isBound() && !p->value().isNull() ? p->value().toInt64() : 0;
+}
+
+bool TF_BloqueioProducaoDetalheDocumento::editando() const {
+    return Qr_HistBloqueioLoteEntrada->state() == db::Query::State::Edit;
+}
+
+void TF_BloqueioProducaoDetalheDocumento::FormShow() {
+    B_Desbloqueio->setVisible(V_TipoOperacao != QLatin1String("B"));
+    arrangeToolBar({B_Novo, B_Grava, B_Desbloqueio, B_Sair});
+    TF_Single_Form5::FormShow();
+    Qr_Lote_Entrada->close();
+    if (V_TipoOperacao == QLatin1String("D"))
+        Qr_Lote_Entrada->open();
+}
+
+void TF_BloqueioProducaoDetalheDocumento::FormKeyDown(QObject* Sender, int& Key,
+                                                      Qt::KeyboardModifiers Shift) {
+    TF_Single_Form5::FormKeyDown(Sender, Key, Shift);
+    if (focusWidget() == Edt_SetorResponsavel)
+        Edt_SetorResponsavelKeyDown(Key);
+    else if (focusWidget() == Edt_MotivoBloqueio)
+        Edt_MotivoBloqueioKeyDown(Key);
+}
+
+void TF_BloqueioProducaoDetalheDocumento::Edt_SetorResponsavelKeyDown(int& Key) {
+    if (Key == Qt::Key_F3)
+        btnSetorResponsavel->click();
+}
+
+void TF_BloqueioProducaoDetalheDocumento::Edt_MotivoBloqueioKeyDown(int& Key) {
+    if (Key == Qt::Key_F3)
+        btnMotivoBloqueio->click();
+}
+
+void TF_BloqueioProducaoDetalheDocumento::Qr_Lote_EntradaBeforeOpen() {
+    db::Query& registro = *Qr_HistBloqueioLoteEntrada;
+    Variant id;
+    if (registro.active() && !registro.isEmpty())
+        id = registro.field(ParametroBloqueio).value();
+    Qr_Lote_Entrada->param(ParametroBloqueio).setValue(id);
+}
+
+void TF_BloqueioProducaoDetalheDocumento::Qr_Lote_EntradaAfterOpen() {
+    Grid_LoteEntrada->setColumnFormat(Grid_LoteEntrada->columnIndex(QStringLiteral("PESO")),
+                                      QStringLiteral(",0.000"));
+}
+
+void TF_BloqueioProducaoDetalheDocumento::escolherCodigo(const QString& lista, TNumEdit* edt) {
+    edt->setFocus();
+    const Variant escolhido =
+        F_PesquisaGlobal5->Open(lista, 1, 2, 3, pgWordSearch, QString(),
+                                {{QStringLiteral("TIPO_OPERACAO"), Variant(V_TipoOperacao)}});
+    if (escolhido.isNull())
+        return;
+    edt->setValue(escolhido.toDouble());
+    if (edt == Edt_SetorResponsavel)
+        Edt_SetorResponsavelExit();
+    else
+        Edt_MotivoBloqueioExit();
+}
+
+void TF_BloqueioProducaoDetalheDocumento::btnSetorResponsavelClick() {
+    escolherCodigo(sqlRecurso(QStringLiteral("lista_setor.sql")), Edt_SetorResponsavel);
+}
+
+void TF_BloqueioProducaoDetalheDocumento::btnMotivoBloqueioClick() {
+    escolherCodigo(sqlRecurso(QStringLiteral("lista_motivo.sql")), Edt_MotivoBloqueio);
+}
+
+void TF_BloqueioProducaoDetalheDocumento::recusarCodigo(const QString& aviso, TNumEdit* edt,
+                                                        QLabel* descricao) {
+    QMessageBox::warning(this, windowTitle(), aviso, QMessageBox::Ok);
+    descricao->clear();
+    if (edt->isVisible() && edt->isEnabled())
+        edt->setFocus();
+    throw Abort();
+}
+
+void TF_BloqueioProducaoDetalheDocumento::Edt_SetorResponsavelExit() {
+    const long double codigo = Edt_SetorResponsavel->Value();
+    if (codigo == 0) {
+        Lbl_SetorResponsavel->clear();
+        return;
+    }
+    const auto recusarSetor = [this](const QString& aviso) {
+        recusarCodigo(aviso, Edt_SetorResponsavel, Lbl_SetorResponsavel);
+    };
+    const QString invalido = QStringLiteral("Setor Responsável inválido ou não cadastrado.");
+    if (!codigoRepresentavel(codigo))
+        recusarSetor(invalido);
+    db::Query q(Data_Base());
+    q.setSqlText(sqlRecurso(QStringLiteral("etiqueta_setor.sql")));
+    q.param(QStringLiteral("CODIGO_SETOR")).setInteger(std::int64_t(codigo));
+    q.open();
+    if (q.isEmpty())
+        recusarSetor(invalido);
+    const QString descricao = q.field(QStringLiteral("DESCRICAO")).asString();
+    if (q.field(QStringLiteral("ATIVO")).asInteger() == 0)
+        recusarSetor(QStringLiteral("Setor Responsável ") + descricao +
+                     QStringLiteral(" inativo no sistema."));
+    Lbl_SetorResponsavel->setText(descricao);
+}
+
+void TF_BloqueioProducaoDetalheDocumento::Edt_MotivoBloqueioExit() {
+    const long double codigo = Edt_MotivoBloqueio->Value();
+    if (codigo == 0) {
+        Lbl_MotivoBloqueio->clear();
+        return;
+    }
+    const auto recusarMotivo = [this](const QString& aviso) {
+        recusarCodigo(aviso, Edt_MotivoBloqueio, Lbl_MotivoBloqueio);
+    };
+    const QString invalido = QStringLiteral("Motivo Desbloqueio inválido ou não cadastrado.");
+    if (!codigoRepresentavel(codigo))
+        recusarMotivo(invalido);
+    db::Query q(Data_Base());
+    q.setSqlText(sqlRecurso(QStringLiteral("etiqueta_motivo.sql")));
+    q.param(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).setInteger(std::int64_t(codigo));
+    q.open();
+    if (q.isEmpty())
+        recusarMotivo(invalido);
+    const QString descricao = q.field(QStringLiteral("DESCRICAO")).asString();
+    if (q.field(QStringLiteral("ATIVO")).asInteger() == 0)
+        recusarMotivo(QStringLiteral("Motivo Desbloqueio ") + descricao +
+                      QStringLiteral(" inativo no sistema."));
+    if (q.field(QStringLiteral("TIPO")).asString() != V_TipoOperacao)
+        recusarMotivo(QStringLiteral("Motivo Bloqueio ") + descricao +
+                      QStringLiteral(" não é do tipo de Desbloqueio."));
+    Lbl_MotivoBloqueio->setText(descricao);
+}
+
+void TF_BloqueioProducaoDetalheDocumento::recusar(const QString& aviso, QWidget* foco) {
+    QMessageBox::warning(this, windowTitle(), aviso, QMessageBox::Ok);
+    if (foco && foco->isVisible() && foco->isEnabled())
+        foco->setFocus();
+    throw Abort();
+}
+
+void TF_BloqueioProducaoDetalheDocumento::conferirDesbloqueio(const AvisosDesbloqueio& avisos) {
+    if (Edt_SetorResponsavel->Value() == 0)
+        recusar(avisos.setor, Edt_SetorResponsavel);
+    if (Edt_MotivoBloqueio->Value() == 0)
+        recusar(avisos.motivo, Edt_MotivoBloqueio);
+    // The button takes no focus: a code typed and never left has not been
+    // checked yet, and an inactive or wrong one must not be stored.
+    Edt_SetorResponsavelExit();
+    Edt_MotivoBloqueioExit();
+    // Counted without the blanks around it; stored as typed.
+    const QString parecer = pesquisa::aparado(DBMemo2->toPlainText());
+    if (parecer.isEmpty())
+        recusar(avisos.parecerVazio, DBMemo2);
+    if (parecer.size() <= 10)
+        recusar(avisos.parecerCurto, DBMemo2);
+}
+
+void TF_BloqueioProducaoDetalheDocumento::B_DesbloqueioClick() {
+    conferirDesbloqueio({
+        QStringLiteral(
+            "OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Setor Responsável\"."),
+        QStringLiteral(
+            "OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Motivo Desbloqueio\"."),
+        QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário "
+                       "informar o Parecer!."),
+        QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário "
+                       "informar o Parecer com valor maior que 10 caracteres!."),
+    });
+    executar(*Q_ExecutaOperacao, true);
+}
+
+void TF_BloqueioProducaoDetalheDocumento::B_GravaClick() {
+    if (pesquisa::aparado(Edt_NumeroDocumento->text()).isEmpty())
+        recusar(QStringLiteral(
+                    "OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."),
+                Edt_NumeroDocumento);
+    const QString parecer = pesquisa::aparado(DBMemo2->toPlainText());
+    if (exigeParecerNaCorrecao_ && !parecer.isEmpty() && parecer.size() <= 10)
+        recusar(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o Parecer com valor "
+                               "maior que 10 caracteres!."),
+                DBMemo2);
+    executar(*Q_CorrigeBloqueio, true);
+}
+
+void TF_BloqueioProducaoDetalheDocumento::bindOperacao(db::Query& q) {
+    db::Query& registro = *Qr_HistBloqueioLoteEntrada;
+    const bool temRegistro = registro.active() && !registro.isEmpty();
+    const auto texto = [&](const QString& campo) {
+        return temRegistro ? registro.field(campo).asString() : QString();
+    };
+    const auto definir = [&q](const QString& nome, const auto& atribuir) {
+        if (db::Param* p = q.findParam(nome))
+            atribuir(*p);
+    };
+    definir(ParametroBloqueio, [&](db::Param& p) { p.setInteger(idBloqueio()); });
+    definir(QStringLiteral("CODIGO_SETOR"),
+            [&](db::Param& p) { p.setInteger(std::int64_t(Edt_SetorResponsavel->Value())); });
+    definir(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"),
+            [&](db::Param& p) { p.setInteger(std::int64_t(Edt_MotivoBloqueio->Value())); });
+    for (const QString& campo : {QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("OBSERVACAO"),
+                                QStringLiteral("PARECER_DESBLOQUEIO")})
+        definir(campo, [&](db::Param& p) { p.setText(texto(campo)); });
+}
+
+void TF_BloqueioProducaoDetalheDocumento::executar(db::Query& operacao, bool avisarLiberado) {
+    try {
+        // Moves what was typed into the record, where the statement reads it.
+        if (editando())
+            Qr_HistBloqueioLoteEntrada->post();
+        bindOperacao(operacao);
+        db::Transaction transacao(Data_Base());
+        operacao.execSql();
+        transacao.commit();
+    } catch (const std::exception& erro) {
+        // Rolled back by now. A block another station released meanwhile is
+        // told as such; the caller then searches again.
+        if (avisarLiberado && informarLiberado())
+            return done(QDialog::Accepted);
+        QMessageBox::critical(this, windowTitle(),
+                              QStringLiteral("Falha ao gravar dados do Bloqueio!\r\n") +
+                                  bloqueio::textoDoErro(erro),
+                              QMessageBox::Ok);
+        return done(QDialog::Rejected);
+    }
+    done(QDialog::Accepted);
+}
+
+bool TF_BloqueioProducaoDetalheDocumento::informarLiberado() {
+    QString documento, usuario;
+    QDateTime quando;
+    try {
+        db::Query q(Data_Base());
+        q.setSqlText(sqlRecurso(QStringLiteral("situacao_bloqueio.sql")));
+        q.param(ParametroBloqueio).setInteger(idBloqueio());
+        q.open();
+        if (q.isEmpty() || q.field(QStringLiteral("DATA_DESBLOQUEIO")).isNull())
+            return false;
+        documento = q.field(QStringLiteral("NUMERO_DOCUMENTO")).asString();
+        usuario = q.field(QStringLiteral("USUARIO_DESBLOQUEIO")).asString();
+        quando = q.field(QStringLiteral("DATA_DESBLOQUEIO")).asDateTime();
+    } catch (const std::exception&) {
+        return false; // the failure itself is told instead
+    }
+    QMessageBox::warning(
+        this, windowTitle(),
+        QStringLiteral("ATENÇÃO! O bloqueio do documento %1 já foi desbloqueado "
+                       "por %2 em %3. Nada foi gravado.")
+            .arg(documento, usuario, quando.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))),
+        QMessageBox::Ok);
+    return true;
+}
