@@ -203,7 +203,9 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent)
     for (const Par& par : Pares) {
         pares->addWidget(new QLabel(QString::fromUtf8(par.legenda), gbDetalhes), linha, 0);
         if (par.coluna) {
-            pares->addWidget(valor(QLatin1String(par.coluna), gbDetalhes), linha++, 1);
+            QLabel* l = valor(QLatin1String(par.coluna), gbDetalhes);
+            valores_.emplace_back(QLatin1String(par.coluna), l);
+            pares->addWidget(l, linha++, 1);
             continue;
         }
         lblEndereco = new QLabel(gbDetalhes);
@@ -541,11 +543,7 @@ void TF_ConsultaEtiqueta::mostrarCampos() {
     db::Query& lote = dados_->loteEntrada();
     const bool temLinha = lote.active() && !lote.isEmpty();
     static const ui::DisplayFormat peso(FormatoPeso);
-    for (const Par& par : Pares) {
-        if (!par.coluna)
-            continue;
-        const QString coluna = QLatin1String(par.coluna);
-        auto* l = findChild<QLabel*>(coluna);
+    for (const auto& [coluna, l] : valores_) {
         const int c = temLinha ? lote.fieldIndex(coluna) : -1;
         if (c < 0) {
             l->clear();

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class ConsultaEtiquetaDados;
 class QCheckBox;
 class QLabel;
@@ -101,6 +104,7 @@ private:
     void estiloEndereco(bool destacado);
 
     ConsultaEtiquetaDados* dados_;
+    std::vector<std::pair<QString, QLabel*>> valores_; // "Detalhes Etiqueta" by column
     TParametrizacaoPeriferico parametroPeriferico;
     QString DadosEntrada;
     QString numero_caixa;
