@@ -12,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/FiltrosBloqueio.h"
+#include "quality/IconesBarra.h"
 #include "quality/ListasBloqueioProducao.h"
 #include "quality/SqlRecurso.h"
 #include "quality/TabelaFiltrosEtiquetas.h"
@@ -114,15 +115,18 @@ TF_BloqueioProducao::~TF_BloqueioProducao() {
 }
 
 void TF_BloqueioProducao::montaBarraFerramentas() {
-    B_Localizar = newToolButton("B_Localizar", "&Localizar", QIcon(), "Localizar ");
-    B_Bloquear =
-        newToolButton("B_Bloquear", "&Bloquear", QIcon(), "Bloquear Registros Selecionados");
-    B_Desbloquear = newToolButton("B_Desbloquear", "&Desbloquear", QIcon(),
-                                  "Desbloquear Registros Selecionados");
-    B_ConsultaEtiqueta = newToolButton("B_ConsultaEtiqueta", "&Consulta Etiqueta", QIcon(),
-                                       "Consulta Etiqueta Selecionada");
-    B_LimparFiltro =
-        newToolButton("B_LimparFiltro", "&Limpar Filtros", QIcon(), "Limpar Filtros da Tela");
+    B_Localizar =
+        newToolButton("B_Localizar", "&Localizar", iconeBarra(IconeBarra::Localizar), "Localizar ");
+    B_Bloquear = newToolButton("B_Bloquear", "&Bloquear", iconeBarra(IconeBarra::Bloquear),
+                               "Bloquear Registros Selecionados");
+    B_Desbloquear =
+        newToolButton("B_Desbloquear", "&Desbloquear", iconeBarra(IconeBarra::Desbloquear),
+                      "Desbloquear Registros Selecionados");
+    B_ConsultaEtiqueta =
+        newToolButton("B_ConsultaEtiqueta", "&Consulta Etiqueta",
+                      iconeBarra(IconeBarra::ConsultaEtiqueta), "Consulta Etiqueta Selecionada");
+    B_LimparFiltro = newToolButton("B_LimparFiltro", "&Limpar Filtros",
+                                   iconeBarra(IconeBarra::LimparFiltro), "Limpar Filtros da Tela");
     B_ConsultaEtiqueta->setEnabled(false);
     onEvent(B_Localizar, &QToolButton::clicked, this, &TF_BloqueioProducao::B_LocalizarClick);
     onEvent(B_LimparFiltro, &QToolButton::clicked, this, &TF_BloqueioProducao::B_LimparFiltroClick);

@@ -484,6 +484,9 @@ private slots:
 
         for (auto* b : form->ToolBar1->findChildren<QToolButton*>())
             QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName()));
+        for (QToolButton* b : {form->B_Localizar, form->B_Bloquear, form->B_Desbloquear,
+                               form->B_ConsultaEtiqueta, form->B_LimparFiltro})
+            QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
         const auto* titulos = static_cast<const ui::GridHeader*>(linhas->header());
         for (int c : grid->visibleColumns())
             QVERIFY2(titulos->sectionSize(c) >= titulos->titleWidth(c),
