@@ -17,6 +17,8 @@
 // a password of its own for this session, putting the stored hash back before
 // it commits.
 
+#include "bench/kit/BenchKit.h"
+
 #include <libpq-fe.h>
 #include <unistd.h>
 
@@ -370,5 +372,15 @@ int main() {
     ratio("block:", rBlock, hBlock, "");
     ratio("release:", rRelease, hRelease, "");
     ratio("both:", rBoth, hBoth, " (goal <= 1.2)");
+
+    const QString count = QString::number(kLabels);
+    bench::summary("writing " + count + " keys", keys.medianWall(), bench::kNoReference, "ms",
+                   "< 200");
+    bench::summary("block of " + count + " labels by the routine", rBlock.medianWall(),
+                   bench::kNoReference, "ms", "< 1000");
+    bench::summary("release of " + count + " labels by the routine", rRelease.medianWall(),
+                   bench::kNoReference, "ms", "< 1000");
+    bench::summary("block and release: routine vs hand-written SQL", rBoth.medianWall(),
+                   hBoth.medianWall(), "ms", "<= 1.2");
     return 0;
 }

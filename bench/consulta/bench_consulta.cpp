@@ -7,6 +7,7 @@
 // execution in EXPLAIN ANALYZE, and our backend's CPU time), and the plan
 // nodes that read each table for three kinds of label.
 
+#include "bench/kit/BenchKit.h"
 #include "inquiry/ConsultaEtiquetaDados.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -296,8 +297,9 @@ QStringList leituras(const QString& plano, const QStringList& grandes, int& sequ
     return linhas;
 }
 
-void planos(db::Database& database, ConsultaEtiquetaDados& dados, const Etiqueta& e,
-            const QStringList& grandes) {
+// Prints the plans of one label's read; returns its sequential scans of big tables.
+int planos(db::Database& database, ConsultaEtiquetaDados& dados, const Etiqueta& e,
+           const QStringList& grandes) {
     const std::vector<Comando> comandos = comandosDaLeitura(dados, codigoBarras(e.numero));
     out << "  plans for a " << e.tipo << " label (" << e.numero << "), tables read and how:\n";
     const char* nomes[] = {"layout", "layout", "flag", "label", "history"};
@@ -318,6 +320,7 @@ void planos(db::Database& database, ConsultaEtiquetaDados& dados, const Etiqueta
     }
     out << "    sequential scans of tables over 10,000 rows: " << sequenciais << "\n";
     out.flush();
+    return sequenciais;
 }
 
 } // namespace
@@ -434,8 +437,17 @@ int main(int argc, char** argv) {
             for (int row = 0; row < q.recordCount(); ++row)
                 grandes << q.text(row, 0);
         }
+        int sequenciais = 0;
         for (const Etiqueta& e : {etiquetas[3], etiquetas[8], etiquetas[12]})
-            planos(database, dados, e, grandes);
+            sequenciais += planos(database, dados, e, grandes);
+
+        bench::summary("label inquiry read: server time, plans kept", median(preparado),
+                       bench::kNoReference, "ms", "< 20", "worst " + f2(pior(preparado)) + " ms");
+        bench::summary("label inquiry read vs psql, median of paired ratios", median(razoes),
+                       bench::kNoReference, "ratio", "<= 1.3",
+                       "ours " + f2(nossaMs) + " ms per read");
+        bench::summary("label inquiry plans: sequential scans of tables over 10,000 rows",
+                       sequenciais, bench::kNoReference, "scans", "<= 0");
     } catch (const std::exception& e) {
         qFatal("bench_consulta: %s", e.what());
     }

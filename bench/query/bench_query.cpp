@@ -3,8 +3,8 @@
 // /dev/null) in one warm psql session, alternated, on a quiet core and with
 // the other core kept busy. Prints wall and CPU medians with their spread, and
 // the cache's bytes against the rows' own text size (a null counts 0 bytes).
-// A third run, libpq's own row-at-a-time fetch that keeps nothing, shows the
-// floor under the client CPU that any cache built on libpq 15 pays.
+// A third run, libpq's own batched fetch that keeps nothing, shows the floor
+// under the client CPU that any cache built on libpq pays.
 
 #include "bench/kit/BenchKit.h"
 #include "platform/db/Database.h"
@@ -77,8 +77,8 @@ qint64 textBytes(const QString& conninfo) {
     return bytes;
 }
 
-// libpq alone, rows one at a time as the statement layer receives them, each
-// value looked at and nothing kept.
+// libpq alone, rows fetched from a cursor in batches as the statement layer
+// fetches a list, each value looked at and nothing kept.
 class LibpqFloor {
 public:
     explicit LibpqFloor(const QString& conninfo)
@@ -90,23 +90,37 @@ public:
 
     double cpuMs() {
         const double cpu = bench::processCpuMs();
-        if (!PQsendQueryParams(conn_, kStatement, 0, nullptr, nullptr, nullptr, nullptr, 0))
-            qFatal("libpq: %s", PQerrorMessage(conn_));
-        PQsetSingleRowMode(conn_);
+        command("BEGIN");
+        command("SET LOCAL cursor_tuple_fraction = 1");
+        command(QByteArray("DECLARE floor NO SCROLL CURSOR FOR ") + kStatement);
         long long bytes = 0;
-        while (PGresult* r = PQgetResult(conn_)) {
-            for (int row = 0; row < PQntuples(r); ++row)
+        for (int rows = kBatchRows; rows == kBatchRows;) {
+            PGresult* r = PQexec(conn_, "FETCH FORWARD 4096 FROM floor");
+            if (PQresultStatus(r) != PGRES_TUPLES_OK)
+                qFatal("libpq: %s", PQerrorMessage(conn_));
+            rows = PQntuples(r);
+            for (int row = 0; row < rows; ++row)
                 for (int c = 0; c < PQnfields(r); ++c)
                     if (!PQgetisnull(r, row, c))
                         bytes += PQgetlength(r, row, c) + *PQgetvalue(r, row, c);
             PQclear(r);
         }
+        command("COMMIT");
         if (bytes == 0)
             qFatal("libpq fetched nothing");
         return bench::processCpuMs() - cpu;
     }
 
 private:
+    static constexpr int kBatchRows = 4096;
+
+    void command(const QByteArray& sql) {
+        PGresult* r = PQexec(conn_, sql.constData());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            qFatal("libpq: %s", PQerrorMessage(conn_));
+        PQclear(r);
+    }
+
     PGconn* conn_;
 };
 
@@ -161,7 +175,7 @@ void report(const QString& title, const Series& s, bool cpuGoal) {
     out << "  psql, its CPU:         " << s.refCpu.text() << "\n";
     out << "  CPU ratio of medians:  " << QString::number(cpuRatio, 'f', 2)
         << (cpuGoal ? " (goal <= 2)\n" : "\n");
-    out << "  libpq alone, its CPU:  " << s.floorCpu.text() << " (row at a time, nothing kept)\n";
+    out << "  libpq alone, its CPU:  " << s.floorCpu.text() << " (in batches, nothing kept)\n";
     out << "  ours / libpq alone:    "
         << QString::number(s.oursCpu.median() / s.floorCpu.median(), 'f', 2) << "\n";
     out.flush();

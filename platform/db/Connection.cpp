@@ -43,7 +43,12 @@ constexpr std::size_t kMaxPrepared = 64;
 // search: planning it again costs more than running it, so its generic plan,
 // made once, serves the later runs.
 constexpr int kSelectiveRows = 1000;
+// Rows per fetch from a cursor: libpq 15 builds a result of its own for every
+// row in single-row mode, which costs more than the row; a batch of this
+// size costs a few megabytes at most.
+constexpr int kBatchRows = 4096;
 const QByteArray kGenericPlans = "force_generic_plan";
+const QByteArray kCustomPlans = "force_custom_plan";
 
 // Names unique to this load of the module, so that a host session that saw
 // an earlier load still holding its statements never clashes with this one.
@@ -54,9 +59,8 @@ std::string newStatementName() {
     return prefix + std::to_string(++next);
 }
 
-// Only statements the planner plans are worth keeping; utility statements
-// (CALL, SET, DO, transaction control) run unnamed.
-bool isPlannable(const QString& sql) {
+// The statement's first word, past comments and opening parentheses.
+QString firstWord(const QString& sql) {
     qsizetype i = 0;
     for (;;) {
         while (i < sql.size() && (sql[i].isSpace() || sql[i] == QLatin1Char('(')))
@@ -64,11 +68,11 @@ bool isPlannable(const QString& sql) {
         if (sql.mid(i, 2) == QLatin1String("--")) {
             i = sql.indexOf(QLatin1Char('\n'), i);
             if (i < 0)
-                return false;
+                return {};
         } else if (sql.mid(i, 2) == QLatin1String("/*")) {
             i = sql.indexOf(QLatin1String("*/"), i);
             if (i < 0)
-                return false;
+                return {};
             i += 2;
         } else {
             break;
@@ -77,9 +81,22 @@ bool isPlannable(const QString& sql) {
     qsizetype end = i;
     while (end < sql.size() && sql[end].isLetter())
         ++end;
+    return sql.mid(i, end - i).toUpper();
+}
+
+// Only statements the planner plans are worth keeping; utility statements
+// (CALL, SET, DO, transaction control) run unnamed.
+bool isPlannable(const QString& sql) {
     static const QStringList plannable = {"SELECT", "WITH",   "INSERT", "UPDATE",
                                           "DELETE", "VALUES", "TABLE",  "MERGE"};
-    return plannable.contains(sql.mid(i, end - i), Qt::CaseInsensitive);
+    return plannable.contains(firstWord(sql));
+}
+
+// What a cursor can walk. WITH is left out: its parts may write, which a
+// cursor refuses.
+bool isCursorable(const QString& sql) {
+    static const QStringList cursorable = {"SELECT", "VALUES", "TABLE"};
+    return cursorable.contains(firstWord(sql));
 }
 
 std::string keyOf(const QString& sql, const BoundValues& values) {
@@ -106,27 +123,31 @@ bool isStale(const PGresult* r) {
 
 } // namespace
 
-// The generic plan for one run of a statement whose last run was selective;
-// the session's own plan choice is back as soon as the run is over.
-class GenericPlanScope {
+// The plan for one run of a statement that ran before: the generic plan, made
+// once, when its last run was selective, and a plan for the values at hand
+// when it was not, where a generic plan's guess of a few rows would pick
+// nested loops over thousands. The session's own choice is back as soon as
+// the run is over.
+class PlanChoiceScope {
 public:
-    GenericPlanScope(Connection& c, const PreparedStatement* statement)
+    PlanChoiceScope(Connection& c, const PreparedStatement* statement)
         : c_(c) {
-        if (!statement || statement->lastRows < 0 || statement->lastRows > kSelectiveRows ||
-            PQtransactionStatus(c.conn) == PQTRANS_INERROR)
+        if (!statement || statement->lastRows < 0 || PQtransactionStatus(c.conn) == PQTRANS_INERROR)
             return;
+        const QByteArray wanted =
+            statement->lastRows <= kSelectiveRows ? kGenericPlans : kCustomPlans;
         const QByteArray mode = c.sessionPlanMode();
-        if (!mode.isEmpty() && mode != kGenericPlans && c.setPlanMode(kGenericPlans))
+        if (!mode.isEmpty() && mode != wanted && c.setPlanMode(wanted))
             restore_ = mode;
     }
-    ~GenericPlanScope() {
+    ~PlanChoiceScope() {
         // Inside a transaction that failed meanwhile this does nothing, and
         // needs not: the rollback restores the setting.
         if (!restore_.isEmpty())
             c_.setPlanMode(restore_);
     }
-    GenericPlanScope(const GenericPlanScope&) = delete;
-    GenericPlanScope& operator=(const GenericPlanScope&) = delete;
+    PlanChoiceScope(const PlanChoiceScope&) = delete;
+    PlanChoiceScope& operator=(const PlanChoiceScope&) = delete;
 
 private:
     Connection& c_;
@@ -175,6 +196,11 @@ void Connection::reportWait() {
 void Connection::run(const QString& sql, const BoundValues& values, bool reuse,
                      const std::function<void(ResultPtr)>& onResult, bool rows) {
     const BusyGuard guard(*this, sql);
+    roundTrip(sql, values, reuse, onResult, rows);
+}
+
+void Connection::roundTrip(const QString& sql, const BoundValues& values, bool reuse,
+                           const std::function<void(ResultPtr)>& onResult, bool rows) {
     const QByteArray text = sql.toUtf8();
     const int count = int(values.values.size());
     for (int attempt = 0;; ++attempt) {
@@ -182,7 +208,7 @@ void Connection::run(const QString& sql, const BoundValues& values, bool reuse,
         ResultPtr failure;
         int returned = 0;
         {
-            const GenericPlanScope plan(*this, rows ? statement : nullptr);
+            const PlanChoiceScope plan(*this, rows ? statement : nullptr);
             const int sent =
                 statement ? PQsendQueryPrepared(conn, statement->name.c_str(), count,
                                                 values.values.data(), nullptr, nullptr, 0)
@@ -227,7 +253,7 @@ void Connection::run(const QString& sql, const BoundValues& values, bool reuse,
     }
 }
 
-PreparedStatement* Connection::prepared(const QString& sql, const BoundValues& values) {
+PreparedStatement& Connection::known(const QString& sql, const BoundValues& values) {
     // A reconnected session has none of the old one's statements.
     if (const int pid = PQbackendPID(conn); pid != preparedIn_) {
         prepared_.clear();
@@ -244,6 +270,15 @@ PreparedStatement* Connection::prepared(const QString& sql, const BoundValues& v
                 });
             forget(oldest->first);
         }
+        it = prepared_.emplace(key, PreparedStatement{}).first;
+    }
+    it->second.lastUse = ++uses_;
+    return it->second;
+}
+
+PreparedStatement* Connection::prepared(const QString& sql, const BoundValues& values) {
+    PreparedStatement& statement = known(sql, values);
+    if (statement.name.empty()) {
         const std::string name = newStatementName();
         // Preparing reads the tables' definitions and may wait on a lock too.
         if (!PQsendPrepare(conn, name.c_str(), sql.toUtf8().constData(), int(values.types.size()),
@@ -254,17 +289,17 @@ PreparedStatement* Connection::prepared(const QString& sql, const BoundValues& v
             PQclear(rest);
         if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
             fail(r.get(), sql);
-        it = prepared_.emplace(key, PreparedStatement{name}).first;
+        statement.name = name;
     }
-    it->second.lastUse = ++uses_;
-    return &it->second;
+    return &statement;
 }
 
 void Connection::forget(const std::string& key) {
     const auto it = prepared_.find(key);
     if (it == prepared_.end())
         return;
-    deallocate(it->second.name);
+    if (!it->second.name.empty())
+        deallocate(it->second.name);
     prepared_.erase(it);
 }
 
@@ -278,7 +313,8 @@ void Connection::deallocate(const std::string& name) {
 void Connection::dropPrepared() {
     if (conn && PQstatus(conn) == CONNECTION_OK && PQbackendPID(conn) == preparedIn_)
         for (const auto& [key, statement] : prepared_)
-            deallocate(statement.name);
+            if (!statement.name.empty())
+                deallocate(statement.name);
     prepared_.clear();
 }
 
@@ -296,6 +332,90 @@ bool Connection::setPlanMode(const QByteArray& mode) {
     const ResultPtr r(PQexecParams(conn, "SELECT set_config('plan_cache_mode', $1, false)", 1,
                                    nullptr, &value, nullptr, nullptr, 0));
     return r && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+}
+
+// A cursor over one statement, inside a transaction of its own unless the
+// caller has one open. However the fetch ends, the cursor is closed and an
+// own transaction ended.
+class BatchCursor {
+public:
+    explicit BatchCursor(Connection& c)
+        : c_(c)
+        , own_(PQtransactionStatus(c.conn) == PQTRANS_IDLE) {}
+    ~BatchCursor() {
+        if (done_ || PQstatus(c_.conn) != CONNECTION_OK)
+            return;
+        if (own_)
+            PQclear(PQexec(c_.conn, "ROLLBACK"));
+        else if (PQtransactionStatus(c_.conn) == PQTRANS_INTRANS)
+            PQclear(PQexec(c_.conn, "CLOSE cq_lista"));
+    }
+    BatchCursor(const BatchCursor&) = delete;
+    BatchCursor& operator=(const BatchCursor&) = delete;
+
+    bool own() const { return own_; }
+    void finished() { done_ = true; }
+
+private:
+    Connection& c_;
+    const bool own_;
+    bool done_ = false;
+};
+
+bool Connection::fetchesInBatches(const QString& sql, const BoundValues& values) const {
+    if (!isCursorable(sql) || PQtransactionStatus(conn) == PQTRANS_INERROR)
+        return false;
+    const auto it = prepared_.find(keyOf(sql, values));
+    return it == prepared_.end() || it->second.lastRows < 0 || it->second.lastRows > kSelectiveRows;
+}
+
+int Connection::streamInBatches(const QString& sql, const BoundValues& values,
+                                const std::function<void(const PGresult*)>& onHeader,
+                                const RowHandler& onRow) {
+    const BusyGuard guard(*this, sql);
+    BatchCursor cursor(*this);
+    const auto step = [&](const QString& statement, const BoundValues& bound,
+                          const std::function<void(ResultPtr)>& onResult) {
+        roundTrip(statement, bound, false, onResult, false);
+    };
+    const auto ignore = [](ResultPtr) {};
+    if (cursor.own())
+        step(QStringLiteral("BEGIN"), {}, ignore);
+    // Planned for all its rows, as the statement alone would be, not for the
+    // first tenth a cursor is planned for by default.
+    QByteArray fraction;
+    step(QStringLiteral("SELECT current_setting('cursor_tuple_fraction'),"
+                        " set_config('cursor_tuple_fraction', '1', true)"),
+         {}, [&](ResultPtr r) { fraction = PQgetvalue(r.get(), 0, 0); });
+    step(QStringLiteral("DECLARE cq_lista NO SCROLL CURSOR FOR ") + sql, values, ignore);
+    if (!cursor.own()) {
+        BoundValues restore;
+        restore.storage = {fraction};
+        restore.values = {restore.storage[0].constData()};
+        step(QStringLiteral("SELECT set_config('cursor_tuple_fraction', $1, true)"), restore,
+             ignore);
+    }
+    const QString fetch = QStringLiteral("FETCH FORWARD %1 FROM cq_lista").arg(kBatchRows);
+    int rows = 0;
+    for (bool header = false;;) {
+        int batch = 0;
+        step(fetch, {}, [&](ResultPtr r) {
+            if (!header) {
+                onHeader(r.get());
+                header = true;
+            }
+            batch = PQntuples(r.get());
+            for (int i = 0; i < batch; ++i)
+                onRow(r.get(), i);
+        });
+        rows += batch;
+        if (batch < kBatchRows)
+            break;
+    }
+    step(cursor.own() ? QStringLiteral("COMMIT") : QStringLiteral("CLOSE cq_lista"), {}, ignore);
+    cursor.finished();
+    known(sql, values).lastRows = rows;
+    return rows;
 }
 
 } // namespace db

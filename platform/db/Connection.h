@@ -35,9 +35,10 @@ struct BoundValues {
 
 using WaitHook = std::function<void(std::chrono::milliseconds)>;
 
-// A statement prepared in the server session, with its plans.
+// A statement this session has run, and once prepared in the server session,
+// its name there.
 struct PreparedStatement {
-    std::string name;
+    std::string name;  // empty until prepared
     int lastRows = -1; // rows the last run returned; -1 before the first
     std::uint64_t lastUse = 0;
 };
@@ -66,10 +67,14 @@ struct Connection {
     // statement is prepared once per session and its plans kept.
     int exec(const QString& sql, const BoundValues& values, bool reuse = false);
 
-    // One statement whose rows arrive one at a time; returns their number.
+    // One statement whose rows are handed over one at a time, by the result
+    // that holds them and their index in it; returns their number. With
+    // reuse, a statement whose last run was selective runs on its kept plan,
+    // and any other is fetched from a cursor in batches.
+    using RowHandler = std::function<void(const PGresult*, int row)>;
     int stream(const QString& sql, const BoundValues& values,
-               const std::function<void(const PGresult*)>& onHeader,
-               const std::function<void(const PGresult*)>& onRow, bool reuse = false);
+               const std::function<void(const PGresult*)>& onHeader, const RowHandler& onRow,
+               bool reuse = false);
 
     // Sends one statement (single-row mode with rows) and hands each good
     // result to onResult, draining every result even after an error.
@@ -84,6 +89,14 @@ struct Connection {
     bool setPlanMode(const QByteArray& mode);
 
 private:
+    // run() without marking the connection busy, for one step of a longer job.
+    void roundTrip(const QString& sql, const BoundValues& values, bool reuse,
+                   const std::function<void(ResultPtr)>& onResult, bool rows);
+    bool fetchesInBatches(const QString& sql, const BoundValues& values) const;
+    int streamInBatches(const QString& sql, const BoundValues& values,
+                        const std::function<void(const PGresult*)>& onHeader,
+                        const RowHandler& onRow);
+    PreparedStatement& known(const QString& sql, const BoundValues& values);
     PreparedStatement* prepared(const QString& sql, const BoundValues& values);
     void forget(const std::string& key);
     void deallocate(const std::string& name);

@@ -49,7 +49,9 @@ int Connection::exec(const QString& sql, const BoundValues& values, bool reuse) 
 
 int Connection::stream(const QString& sql, const BoundValues& values,
                        const std::function<void(const PGresult*)>& onHeader,
-                       const std::function<void(const PGresult*)>& onRow, bool reuse) {
+                       const RowHandler& onRow, bool reuse) {
+    if (reuse && fetchesInBatches(sql, values))
+        return streamInBatches(sql, values, onHeader, onRow);
     int rows = 0;
     bool headerSeen = false;
     run(
@@ -63,7 +65,7 @@ int Connection::stream(const QString& sql, const BoundValues& values,
                 headerSeen = true;
             }
             if (status == PGRES_SINGLE_TUPLE) {
-                onRow(r.get());
+                onRow(r.get(), 0);
                 ++rows;
             }
         },

@@ -318,12 +318,12 @@ void Query::open() {
         cells.resize(size_t(n));
         lengths.resize(size_t(n));
     };
-    auto onRow = [&](const PGresult* r) {
+    auto onRow = [&](const PGresult* r, int row) {
         for (size_t c = 0; c < cells.size(); ++c) {
             const int col = int(c);
-            const bool null = PQgetisnull(r, 0, col);
-            cells[c] = null ? nullptr : PQgetvalue(r, 0, col);
-            lengths[c] = null ? 0 : PQgetlength(r, 0, col);
+            const bool null = PQgetisnull(r, row, col);
+            cells[c] = null ? nullptr : PQgetvalue(r, row, col);
+            lengths[c] = null ? 0 : PQgetlength(r, row, col);
         }
         cache.appendRow(cells.data(), lengths.data());
     };

@@ -28,12 +28,13 @@ Plans plansOf(db::Database& database, const QString& marker) {
     return {q.field("n").asInteger(), q.field("g").asInteger(), q.field("c").asInteger()};
 }
 
+// SHOW runs unprepared, so it reads the session's own value rather than the
+// one a kept statement's run sets for itself.
 QString setting(db::Database& database, const QString& name) {
     db::Query q(database);
-    q.setSql({"SELECT current_setting(:N) AS v FROM dual"});
-    q.param("N").setText(name);
+    q.setSqlText("SHOW " + name);
     q.open();
-    return q.field("v").asString();
+    return q.field(0).asString();
 }
 
 } // namespace
@@ -220,10 +221,10 @@ private slots:
         QCOMPARE(del.execSql(), 2);
     }
 
-    // Each filter combination is its own statement, prepared once per session;
-    // a selective one keeps its generic plan from the second run on, a wide one
-    // is planned for its values each time, and the session's own plan choice is
-    // left as it was.
+    // Each filter combination is its own statement. A first run, or one after
+    // a wide run, walks a cursor planned for the values at hand; a statement
+    // whose last run was selective is prepared once per session and keeps its
+    // generic plan. The session's own plan choice is left as it was.
     void statementsArePreparedOncePerTextAndSelectiveOnesKeepTheirPlan() {
         db::Query q(*database);
         q.setSql({"SELECT g AS n FROM generate_series(1, CAST(:ATE AS integer)) g /*reuse-1*/",
@@ -237,7 +238,7 @@ private slots:
         }
         Plans plans = plansOf(*database, "reuse-1");
         QCOMPARE(plans.statements, 1);
-        QCOMPARE(plans.custom, 1);
+        QCOMPARE(plans.custom, 0);
         QCOMPARE(plans.generic, 2);
 
         // The section turned off: another text, another statement.
@@ -250,11 +251,48 @@ private slots:
         QCOMPARE(q.recordCount(), 5000);
         q.close();
         q.open();
+        QCOMPARE(q.recordCount(), 5000);
         plans = plansOf(*database, "reuse-1");
-        QCOMPARE(plans.statements, 2);
-        QCOMPARE(plans.generic, 2); // the wide one was planned for its values both times
-        QCOMPARE(plans.custom, 3);
+        QCOMPARE(plans.statements, 1); // the wide one came from a cursor both times
+        QCOMPARE(plans.generic, 2);
         QCOMPARE(setting(*database, "plan_cache_mode"), QString("auto"));
+    }
+
+    // Lists longer than a batch arrive whole and in order, outside a
+    // transaction (which the fetch opens and ends) and inside one (which
+    // stays open, its settings as they were); a failure halfway leaves
+    // nothing half-open and the connection usable.
+    void wideListsArriveInBatchesWithoutLeavingAnythingOpen() {
+        db::Query q(*database);
+        q.setSql({"SELECT g AS n, repeat('x', g % 7) AS t, NULLIF(g % 3, 0) AS r",
+                  "  FROM generate_series(1, CAST(:ATE AS integer)) g ORDER BY g"});
+        q.param("ATE").setInteger(10000);
+        q.open();
+        QCOMPARE(q.recordCount(), 10000);
+        QCOMPARE(q.number(9999, 0), 10000.0);
+        QCOMPARE(q.value(4097, 1).toString(), QString("xxx")); // past the first batch
+        QVERIFY(q.value(8999, 2).isNull());
+        QVERIFY(!database->inTransaction());
+
+        database->startTransaction();
+        database->execute("SET LOCAL cursor_tuple_fraction = 0.3");
+        for (int run = 0; run < 2; ++run) {
+            q.close();
+            q.open();
+            QCOMPARE(q.recordCount(), 10000);
+        }
+        QVERIFY(database->inTransaction());
+        QCOMPARE(setting(*database, "cursor_tuple_fraction"), QString("0.3"));
+        database->rollback();
+
+        db::Query failing(*database);
+        failing.setSql({"SELECT 1 / (5000 - g) AS v FROM generate_series(1, 6000) g"});
+        QVERIFY_THROWS_EXCEPTION(db::Error, failing.open());
+        QVERIFY(!failing.active());
+        QVERIFY(!database->inTransaction());
+        q.close();
+        q.open();
+        QCOMPARE(q.recordCount(), 10000);
     }
 
     // A statement the session lost (the host deallocated everything, a table
@@ -267,8 +305,10 @@ private slots:
         db::Query q(*database);
         q.setSql({"SELECT * FROM reuse_t WHERE a = :A"});
         q.param("A").setInteger(1);
-        q.open();
-        q.close();
+        for (int run = 0; run < 2; ++run) { // the second run keeps the statement
+            q.open();
+            q.close();
+        }
         database->execute("DEALLOCATE ALL");
         q.open();
         QCOMPARE(q.recordCount(), 1);
