@@ -126,32 +126,60 @@ bool isStale(const PGresult* r) {
 // The plan for one run of a statement that ran before: the generic plan, made
 // once, when its last run was selective, and a plan for the values at hand
 // when it was not, where a generic plan's guess of a few rows would pick
-// nested loops over thousands. The session's own choice is back as soon as
-// the run is over.
-class PlanChoiceScope {
+// nested loops over thousands. The setting goes in the statement's own round
+// trip (a pipeline), local to its transaction: outside a transaction block it
+// ends with the statement, inside one it is set back right after it.
+class PlanChoice {
 public:
-    PlanChoiceScope(Connection& c, const PreparedStatement* statement)
+    PlanChoice(Connection& c, const PreparedStatement* statement)
         : c_(c) {
-        if (!statement || statement->lastRows < 0 || PQtransactionStatus(c.conn) == PQTRANS_INERROR)
+        const PGTransactionStatusType state = PQtransactionStatus(c.conn);
+        if (!statement || statement->lastRows < 0 ||
+            (state != PQTRANS_IDLE && state != PQTRANS_INTRANS))
             return;
         const QByteArray wanted =
             statement->lastRows <= kSelectiveRows ? kGenericPlans : kCustomPlans;
-        const QByteArray mode = c.sessionPlanMode();
-        if (!mode.isEmpty() && mode != wanted && c.setPlanMode(wanted))
-            restore_ = mode;
+        session_ = c.sessionPlanMode();
+        if (session_.isEmpty() || session_ == wanted || !PQenterPipelineMode(c.conn))
+            return;
+        active_ = true;
+        inBlock_ = state == PQTRANS_INTRANS;
+        setLocal(wanted);
     }
-    ~PlanChoiceScope() {
-        // Inside a transaction that failed meanwhile this does nothing, and
-        // needs not: the rollback restores the setting.
-        if (!restore_.isEmpty())
-            c_.setPlanMode(restore_);
+    ~PlanChoice() {
+        if (!active_)
+            return;
+        if (!synced_)
+            PQpipelineSync(c_.conn);
+        // Whatever is still on its way belongs to this round trip.
+        while (!PQexitPipelineMode(c_.conn) && PQstatus(c_.conn) == CONNECTION_OK)
+            PQclear(PQgetResult(c_.conn));
     }
-    PlanChoiceScope(const PlanChoiceScope&) = delete;
-    PlanChoiceScope& operator=(const PlanChoiceScope&) = delete;
+    PlanChoice(const PlanChoice&) = delete;
+    PlanChoice& operator=(const PlanChoice&) = delete;
+
+    // Once the statement is sent: the setting back, the end of the round
+    // trip, and the setting's own result, which comes before the statement's.
+    void statementSent() {
+        if (!active_)
+            return;
+        if (inBlock_)
+            setLocal(session_);
+        synced_ = PQpipelineSync(c_.conn) == 1;
+        while (PGresult* r = c_.nextResult())
+            PQclear(r);
+    }
 
 private:
+    void setLocal(const QByteArray& mode) {
+        const char* value = mode.constData();
+        PQsendQueryParams(c_.conn, "SELECT set_config('plan_cache_mode', $1, true)", 1, nullptr,
+                          &value, nullptr, nullptr, 0);
+    }
+
     Connection& c_;
-    QByteArray restore_;
+    QByteArray session_;
+    bool active_ = false, inBlock_ = false, synced_ = false;
 };
 
 PGresult* Connection::nextResult() {
@@ -208,7 +236,7 @@ void Connection::roundTrip(const QString& sql, const BoundValues& values, bool r
         ResultPtr failure;
         int returned = 0;
         {
-            const PlanChoiceScope plan(*this, rows ? statement : nullptr);
+            PlanChoice plan(*this, rows ? statement : nullptr);
             const int sent =
                 statement ? PQsendQueryPrepared(conn, statement->name.c_str(), count,
                                                 values.values.data(), nullptr, nullptr, 0)
@@ -216,6 +244,7 @@ void Connection::roundTrip(const QString& sql, const BoundValues& values, bool r
                                               values.values.data(), nullptr, nullptr, 0);
             if (!sent)
                 fail(nullptr, sql);
+            plan.statementSent();
             if (rows)
                 PQsetSingleRowMode(conn);
             // Drain every result even after an error so the connection stays usable.
@@ -325,13 +354,6 @@ QByteArray Connection::sessionPlanMode() {
             planMode_ = PQgetvalue(r.get(), 0, 0);
     }
     return planMode_;
-}
-
-bool Connection::setPlanMode(const QByteArray& mode) {
-    const char* value = mode.constData();
-    const ResultPtr r(PQexecParams(conn, "SELECT set_config('plan_cache_mode', $1, false)", 1,
-                                   nullptr, &value, nullptr, nullptr, 0));
-    return r && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
 }
 
 // A cursor over one statement, inside a transaction of its own unless the

@@ -84,9 +84,8 @@ struct Connection {
     // Deallocates the kept statements while the session is still ours.
     void dropPrepared();
 
-    // The session's own plan_cache_mode, read once per session, and a change of it.
+    // The session's own plan_cache_mode, read once per session.
     QByteArray sessionPlanMode();
-    bool setPlanMode(const QByteArray& mode);
 
 private:
     // run() without marking the connection busy, for one step of a longer job.

@@ -321,6 +321,7 @@ private slots:
         database->startTransaction();
         q.open(); // selective: run with the generic plan inside the transaction
         q.close();
+        QCOMPARE(setting(*database, "plan_cache_mode"), QString("auto"));
         QVERIFY_THROWS_EXCEPTION(db::Error, database->execute("SELECT 1 / 0"));
         database->rollback();
         QCOMPARE(setting(*database, "plan_cache_mode"), QString("auto"));
