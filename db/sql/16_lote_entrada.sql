@@ -87,9 +87,8 @@ CREATE INDEX ix_lote_entrada_item_recepcao ON norda_pcp.lote_entrada (id_item_re
 CREATE INDEX ix_lote_entrada_item_devolucao ON norda_pcp.lote_entrada (id_item_lote_devolucao);
 CREATE INDEX ix_lote_entrada_recepcao_orig ON norda_pcp.lote_entrada (id_recepcao_origem);
 CREATE INDEX ix_lote_entrada_rastreio_orig ON norda_pcp.lote_entrada (id_rastreio_origem);
--- Few labels are blocked at any time: a small index finds them.
-CREATE INDEX ix_lote_entrada_bloqueadas ON norda_pcp.lote_entrada (codigo_almoxarifado)
-    WHERE bloqueado = 1;
+-- No index reads bloqueado: no search uses one, and an index on it would be
+-- rewritten by every block and release and rule out in-page updates.
 
 CREATE TABLE norda_pec.pesagem_desossa (
     id_pesagem_desossa  bigint        NOT NULL,
