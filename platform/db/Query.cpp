@@ -321,9 +321,11 @@ void Query::open() {
     auto onRow = [&](const PGresult* r, int row) {
         for (size_t c = 0; c < cells.size(); ++c) {
             const int col = int(c);
-            const bool null = PQgetisnull(r, row, col);
+            // Only an empty value can be a null.
+            const int length = PQgetlength(r, row, col);
+            const bool null = length == 0 && PQgetisnull(r, row, col);
             cells[c] = null ? nullptr : PQgetvalue(r, row, col);
-            lengths[c] = null ? 0 : PQgetlength(r, row, col);
+            lengths[c] = length;
         }
         cache.appendRow(cells.data(), lengths.data());
     };
