@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <optional>
 
 namespace db {
 
@@ -123,6 +124,34 @@ bool isStale(const PGresult* r) {
 
 } // namespace
 
+// Libpq's pipeline mode for one job. However the job ends, what is still on
+// its way is read and dropped before the mode is left.
+class Pipeline {
+public:
+    explicit Pipeline(PGconn* conn)
+        : conn_(conn)
+        , active_(PQenterPipelineMode(conn) == 1) {}
+    ~Pipeline() {
+        if (!active_)
+            return;
+        if (!synced_)
+            PQpipelineSync(conn_);
+        while (!PQexitPipelineMode(conn_) && PQstatus(conn_) == CONNECTION_OK)
+            PQclear(PQgetResult(conn_));
+    }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    bool active() const { return active_; }
+    // Ends the round trip: the server runs and answers everything sent.
+    void sync() { synced_ = PQpipelineSync(conn_) == 1; }
+
+private:
+    PGconn* conn_;
+    const bool active_;
+    bool synced_ = false;
+};
+
 // The plan for one run of a statement that ran before: the generic plan, made
 // once, when its last run was selective, and a plan for the values at hand
 // when it was not, where a generic plan's guess of a few rows would pick
@@ -140,32 +169,25 @@ public:
         const QByteArray wanted =
             statement->lastRows <= kSelectiveRows ? kGenericPlans : kCustomPlans;
         session_ = c.sessionPlanMode();
-        if (session_.isEmpty() || session_ == wanted || !PQenterPipelineMode(c.conn))
+        if (session_.isEmpty() || session_ == wanted)
             return;
-        active_ = true;
+        pipeline_.emplace(c.conn);
+        if (!pipeline_->active()) {
+            pipeline_.reset();
+            return;
+        }
         inBlock_ = state == PQTRANS_INTRANS;
         setLocal(wanted);
     }
-    ~PlanChoice() {
-        if (!active_)
-            return;
-        if (!synced_)
-            PQpipelineSync(c_.conn);
-        // Whatever is still on its way belongs to this round trip.
-        while (!PQexitPipelineMode(c_.conn) && PQstatus(c_.conn) == CONNECTION_OK)
-            PQclear(PQgetResult(c_.conn));
-    }
-    PlanChoice(const PlanChoice&) = delete;
-    PlanChoice& operator=(const PlanChoice&) = delete;
 
     // Once the statement is sent: the setting back, the end of the round
     // trip, and the setting's own result, which comes before the statement's.
     void statementSent() {
-        if (!active_)
+        if (!pipeline_)
             return;
         if (inBlock_)
             setLocal(session_);
-        synced_ = PQpipelineSync(c_.conn) == 1;
+        pipeline_->sync();
         while (PGresult* r = c_.nextResult())
             PQclear(r);
     }
@@ -179,7 +201,8 @@ private:
 
     Connection& c_;
     QByteArray session_;
-    bool active_ = false, inBlock_ = false, synced_ = false;
+    bool inBlock_ = false;
+    std::optional<Pipeline> pipeline_;
 };
 
 PGresult* Connection::nextResult() {
@@ -391,6 +414,43 @@ bool Connection::fetchesInBatches(const QString& sql, const BoundValues& values)
     return it == prepared_.end() || it->second.lastRows < 0 || it->second.lastRows > kSelectiveRows;
 }
 
+int Connection::fetchAll(const QString& fetch, const std::function<void(const PGresult*)>& onHeader,
+                         const RowHandler& onRow) {
+    // The next batch is asked for before this one is filed away, so that the
+    // server reads on while the client works.
+    Pipeline pipeline(conn);
+    const QByteArray text = fetch.toUtf8();
+    const auto askNext = [&] {
+        if (!pipeline.active() ||
+            !PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+            !PQsendFlushRequest(conn) || PQflush(conn) != 0)
+            fail(nullptr, fetch);
+    };
+    askNext();
+    int rows = 0;
+    for (bool header = false;;) {
+        const ResultPtr r(nextResult());
+        while (PGresult* end = nextResult()) // the batch's results end with a null
+            PQclear(end);
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            fail(r.get(), fetch);
+        const int batch = PQntuples(r.get());
+        if (batch == kBatchRows)
+            askNext();
+        if (!header) {
+            onHeader(r.get());
+            header = true;
+        }
+        for (int i = 0; i < batch; ++i)
+            onRow(r.get(), i);
+        rows += batch;
+        if (batch < kBatchRows)
+            break;
+    }
+    pipeline.sync();
+    return rows;
+}
+
 int Connection::streamInBatches(const QString& sql, const BoundValues& values,
                                 const std::function<void(const PGresult*)>& onHeader,
                                 const RowHandler& onRow) {
@@ -418,22 +478,7 @@ int Connection::streamInBatches(const QString& sql, const BoundValues& values,
              ignore);
     }
     const QString fetch = QStringLiteral("FETCH FORWARD %1 FROM cq_lista").arg(kBatchRows);
-    int rows = 0;
-    for (bool header = false;;) {
-        int batch = 0;
-        step(fetch, {}, [&](ResultPtr r) {
-            if (!header) {
-                onHeader(r.get());
-                header = true;
-            }
-            batch = PQntuples(r.get());
-            for (int i = 0; i < batch; ++i)
-                onRow(r.get(), i);
-        });
-        rows += batch;
-        if (batch < kBatchRows)
-            break;
-    }
+    const int rows = fetchAll(fetch, onHeader, onRow);
     step(cursor.own() ? QStringLiteral("COMMIT") : QStringLiteral("CLOSE cq_lista"), {}, ignore);
     cursor.finished();
     known(sql, values).lastRows = rows;

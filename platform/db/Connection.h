@@ -92,6 +92,9 @@ private:
     void roundTrip(const QString& sql, const BoundValues& values, bool reuse,
                    const std::function<void(ResultPtr)>& onResult, bool rows);
     bool fetchesInBatches(const QString& sql, const BoundValues& values) const;
+    // Reads a cursor to its end, one FETCH ahead of the rows being handed over.
+    int fetchAll(const QString& fetch, const std::function<void(const PGresult*)>& onHeader,
+                 const RowHandler& onRow);
     int streamInBatches(const QString& sql, const BoundValues& values,
                         const std::function<void(const PGresult*)>& onHeader,
                         const RowHandler& onRow);
