@@ -40,10 +40,6 @@ private:
 
 // Statements kept per session; the least recently used goes first.
 constexpr std::size_t kMaxPrepared = 64;
-// A statement whose last run returned at most this many rows is a selective
-// search: planning it again costs more than running it, so its generic plan,
-// made once, serves the later runs.
-constexpr int kSelectiveRows = 1000;
 // Rows per fetch from a cursor: libpq 15 builds a result of its own for every
 // row in single-row mode, which costs more than the row; a batch of this
 // size costs a few megabytes at most.
@@ -163,11 +159,10 @@ public:
     PlanChoice(Connection& c, const PreparedStatement* statement)
         : c_(c) {
         const PGTransactionStatusType state = PQtransactionStatus(c.conn);
-        if (!statement || statement->lastRows < 0 ||
+        if (!statement || !statement->hasRun() ||
             (state != PQTRANS_IDLE && state != PQTRANS_INTRANS))
             return;
-        const QByteArray wanted =
-            statement->lastRows <= kSelectiveRows ? kGenericPlans : kCustomPlans;
+        const QByteArray wanted = statement->selective() ? kGenericPlans : kCustomPlans;
         session_ = c.sessionPlanMode();
         if (session_.isEmpty() || session_ == wanted)
             return;
@@ -411,7 +406,7 @@ bool Connection::fetchesInBatches(const QString& sql, const BoundValues& values)
     if (!isCursorable(sql) || PQtransactionStatus(conn) == PQTRANS_INERROR)
         return false;
     const auto it = prepared_.find(keyOf(sql, values));
-    return it == prepared_.end() || it->second.lastRows < 0 || it->second.lastRows > kSelectiveRows;
+    return it == prepared_.end() || !it->second.selective();
 }
 
 int Connection::fetchAll(const QString& fetch, const std::function<void(const PGresult*)>& onHeader,

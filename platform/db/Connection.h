@@ -38,9 +38,17 @@ using WaitHook = std::function<void(std::chrono::milliseconds)>;
 // A statement this session has run, and once prepared in the server session,
 // its name there.
 struct PreparedStatement {
+    // A last run of at most this many rows makes a selective search: planning
+    // it again costs more than running it, so its generic plan, made once,
+    // serves the later runs.
+    static constexpr int kSelectiveRows = 1000;
+
     std::string name;  // empty until prepared
     int lastRows = -1; // rows the last run returned; -1 before the first
     std::uint64_t lastUse = 0;
+
+    bool hasRun() const { return lastRows >= 0; }
+    bool selective() const { return hasRun() && lastRows <= kSelectiveRows; }
 };
 
 struct Connection {
