@@ -310,12 +310,7 @@ void ratio(const char* what, const Series& routine, const Series& hand, const ch
 } // namespace
 
 int main() {
-    const char* conninfo = std::getenv("CQ_BENCH_CONNINFO");
-    if (!conninfo || !*conninfo) {
-        std::fprintf(stderr, "CQ_BENCH_CONNINFO is not set (run through make bench)\n");
-        return 1;
-    }
-    Connection conn(PQconnectdb(conninfo));
+    Connection conn(PQconnectdb(bench::conninfo().toUtf8().constData()));
     PGconn* c = conn.get();
     if (PQstatus(c) != CONNECTION_OK)
         fail("connect", c);

@@ -328,12 +328,8 @@ int planos(db::Database& database, ConsultaEtiquetaDados& dados, const Etiqueta&
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const QString conninfo = qEnvironmentVariable("CQ_BENCH_CONNINFO");
-    if (conninfo.isEmpty())
-        qFatal("CQ_BENCH_CONNINFO is not set (run through make bench)");
-    const int rounds = qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS") > 0
-                           ? qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS")
-                           : 15;
+    const QString conninfo = bench::conninfo();
+    const int rounds = bench::rounds(15);
 
     try {
         db::Database database;

@@ -205,12 +205,8 @@ void responderCaixas(QApplication& app) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const QString conninfo = qEnvironmentVariable("CQ_BENCH_CONNINFO");
-    if (conninfo.isEmpty())
-        qFatal("CQ_BENCH_CONNINFO is not set (run through make bench)");
-    const int rounds = qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS") > 0
-                           ? qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS")
-                           : 5;
+    const QString conninfo = bench::conninfo();
+    const int rounds = bench::rounds();
     responderCaixas(app);
 
     db::Database host;

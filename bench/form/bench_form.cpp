@@ -60,11 +60,6 @@ bool partWanted(const QString& part) {
     return parts.isEmpty() || parts.split(QLatin1Char(',')).contains(part);
 }
 
-int rounds() {
-    const int n = qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS");
-    return n > 0 ? n : 5;
-}
-
 long statusKb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
     f.open(QIODevice::ReadOnly);
@@ -256,7 +251,7 @@ Timing search(TF_BloqueioProducao& f) {
 // Medians of repeated runs of one of the form's steps, no reference.
 bench::Samples repeated(TF_BloqueioProducao& f, const std::function<void()>& run) {
     bench::Samples s;
-    for (int i = 0; i < rounds(); ++i)
+    for (int i = 0; i < bench::rounds(); ++i)
         s.add(timed(f, run).shown);
     return s;
 }
@@ -349,7 +344,7 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
     const qint64 genericBefore = genericRuns();
     bench::Samples ours, handler, oursServer, executed, copied;
     bench::alternate(
-        rounds(),
+        bench::rounds(),
         [&](bool counted) {
             setFilters(f, c.filter);
             const double server = backendCpuMs();
@@ -652,7 +647,7 @@ void exportList(TF_BloqueioProducao& f, db::Database& host) {
     const ExtractedSheet sheet(f.cxGridLoteEntrada->exportView());
     bench::Samples form, writer;
     bench::alternate(
-        rounds(),
+        bench::rounds(),
         [&](bool counted) {
             const double ms = exportThroughForm(f, dir.filePath("form.xlsx"));
             if (counted)
@@ -681,9 +676,7 @@ void exportList(TF_BloqueioProducao& f, db::Database& host) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const QString conninfo = qEnvironmentVariable("CQ_BENCH_CONNINFO");
-    if (conninfo.isEmpty())
-        qFatal("CQ_BENCH_CONNINFO is not set (run through make bench)");
+    const QString conninfo = bench::conninfo();
     answerModals(app);
 
     // The host's session, adopted by the module as the host does.

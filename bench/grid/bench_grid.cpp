@@ -28,11 +28,6 @@ namespace {
 
 const int rowCount = 200000;
 
-int rounds() {
-    const int n = qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS");
-    return n > 0 ? n : 5;
-}
-
 // 30 columns of the kinds a label list has: numbers, texts with few and with
 // many distinct values, dates and a tick.
 QString statement() {
@@ -105,7 +100,7 @@ void compare(QTextStream& out, const QString& what, const std::function<void()>&
              const std::function<void()>& reference) {
     bench::Samples ours, plain;
     bench::alternate(
-        rounds(), [&](bool counted) { (counted ? ours.add(msOf(grid)) : void(msOf(grid))); },
+        bench::rounds(), [&](bool counted) { (counted ? ours.add(msOf(grid)) : void(msOf(grid))); },
         [&](bool counted) { (counted ? plain.add(msOf(reference)) : void(msOf(reference))); });
     out << "  " << what.leftJustified(40) << ours.text() << "\n"
         << "  " << QString("  reference").leftJustified(40) << plain.text() << "  ratio "
@@ -118,7 +113,7 @@ void compare(QTextStream& out, const QString& what, const std::function<void()>&
 
 void alone(QTextStream& out, const QString& what, const std::function<void()>& run) {
     bench::Samples s;
-    for (int i = 0; i < rounds(); ++i)
+    for (int i = 0; i < bench::rounds(); ++i)
         s.add(msOf(run));
     out << "  " << what.leftJustified(40) << s.text() << "\n";
     out.flush();
@@ -130,9 +125,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTextStream out(stdout);
-    const QString conninfo = qEnvironmentVariable("CQ_BENCH_CONNINFO");
-    if (conninfo.isEmpty())
-        qFatal("CQ_BENCH_CONNINFO is not set (run through make bench)");
+    const QString conninfo = bench::conninfo();
 
     db::Database database;
     database.setParams({QStringLiteral("SERVER NAME=") + conninfo});
@@ -150,12 +143,16 @@ int main(int argc, char** argv) {
     columns[5].withCount(",0");
     const int peso = 6, status = 8, caixa = 4;
 
+    // The grid as the benchmarks see it: these columns, the footer, over q.
+    const auto showGrid = [&](ui::DataGrid& grid) {
+        grid.setColumns(columns);
+        grid.setFooterVisible(true);
+        grid.setQuery(&q);
+        grid.resize(1200, 700);
+        grid.show();
+    };
     ui::DataGrid grid;
-    grid.setColumns(columns);
-    grid.setFooterVisible(true);
-    grid.setQuery(&q);
-    grid.resize(1200, 700);
-    grid.show();
+    showGrid(grid);
     QApplication::processEvents();
     const int rowHeight = grid.view()->visualRect(grid.model()->index(0, 1)).height();
 
@@ -172,11 +169,7 @@ int main(int argc, char** argv) {
         out, "open and paint",
         [&] {
             ui::DataGrid grid;
-            grid.setColumns(columns);
-            grid.setFooterVisible(true);
-            grid.setQuery(&q);
-            grid.resize(1200, 700);
-            grid.show();
+            showGrid(grid);
             grid.repaint();
             grid.view()->viewport()->repaint();
         },

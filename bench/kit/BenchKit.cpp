@@ -58,6 +58,18 @@ void alternate(int times, const std::function<void(bool)>& ours,
     }
 }
 
+QString conninfo() {
+    const QString text = qEnvironmentVariable("CQ_BENCH_CONNINFO");
+    if (text.isEmpty())
+        qFatal("CQ_BENCH_CONNINFO is not set (run through make bench)");
+    return text;
+}
+
+int rounds(int fallback) {
+    const int n = qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS");
+    return n > 0 ? n : fallback;
+}
+
 double processCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);

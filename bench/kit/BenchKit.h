@@ -10,6 +10,11 @@
 
 namespace bench {
 
+// What `make bench` hands every program: the database to connect to (fatal
+// when unset), and CQ_BENCH_ROUNDS, or `fallback` when it is unset.
+QString conninfo();
+int rounds(int fallback = 5);
+
 // Repeated measurements of one figure: the median is what counts, the spread
 // tells how much a loaded machine moved it.
 class Samples {

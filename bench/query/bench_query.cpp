@@ -196,12 +196,8 @@ void report(const QString& title, const Series& s, bool cpuGoal) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString conninfo = qEnvironmentVariable("CQ_BENCH_CONNINFO");
-    if (conninfo.isEmpty())
-        qFatal("CQ_BENCH_CONNINFO is not set (run through make bench)");
-    const int rounds = qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS") > 0
-                           ? qEnvironmentVariableIntValue("CQ_BENCH_ROUNDS")
-                           : 5;
+    const QString conninfo = bench::conninfo();
+    const int rounds = bench::rounds();
 
     db::Database database;
     database.setParams({QStringLiteral("SERVER NAME=") + conninfo});

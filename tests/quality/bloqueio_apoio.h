@@ -2,13 +2,14 @@
 
 // Helpers of the block dialog tests: the module in-process on a fresh
 // database with the application role enabled, message boxes answered from
-// a timer, and rows read back from the tables.
+// a timer, rows read back from the tables, and the labels list filled.
 
+#include "common/NumEdit.h"
 #include "host/ModuleApplication.h"
-#include "module/ModuleEntry.h"
 #include "host/U_Datamodule_Library.h"
 #include "module/ModuleEntry.h"
 #include "platform/db/Query.h"
+#include "quality/U_BloqueioProducao.h"
 #include "tests/support/ModuleSession.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -116,6 +118,23 @@ inline Resposta responder(const std::function<void()>& acao,
     acao();
     delete timer;
     return r;
+}
+
+// The company and the warehouse typed and left, as a user does.
+inline void empresaEAlmoxarifado(TF_BloqueioProducao& form, int empresa, int almoxarifado) {
+    form.edtEmpresa->setValue(empresa);
+    form.edtEmpresaExit();
+    form.edtAlmoxarifado->setValue(almoxarifado);
+    form.edtAlmoxarifadoExit();
+}
+
+// Company 1, warehouse 101, every situation and every label, listed.
+inline void listarTudo(TF_BloqueioProducao& form) {
+    empresaEAlmoxarifado(form, 1, 101);
+    form.RdG_Situacao->setItemIndex(2);
+    form.RdG_SituacaoEtiquetas->setItemIndex(1);
+    form.B_Localizar->click();
+    QVERIFY(form.Q_LoteEntrada->active());
 }
 
 } // namespace bloqueio_apoio

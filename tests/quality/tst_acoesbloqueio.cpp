@@ -44,16 +44,7 @@ class TestAcoesBloqueio : public QObject {
     db::Database& base() { return *s.host; }
     db::Query& labels() { return *form->Q_LoteEntrada; }
 
-    void listEverything() {
-        form->edtEmpresa->setValue(1);
-        form->edtEmpresaExit();
-        form->edtAlmoxarifado->setValue(101);
-        form->edtAlmoxarifadoExit();
-        form->RdG_Situacao->setItemIndex(2);
-        form->RdG_SituacaoEtiquetas->setItemIndex(1);
-        form->B_Localizar->click();
-        QVERIFY(labels().active());
-    }
+    void listEverything() { bloqueio_apoio::listarTudo(*form); }
 
     int rowOf(const QString& number) {
         db::Query& q = labels();

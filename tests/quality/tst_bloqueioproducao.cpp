@@ -8,6 +8,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridModel.h"
 #include "quality/U_BloqueioProducao.h"
+#include "tests/quality/bloqueio_apoio.h"
 #include "tests/support/ModuleSession.h"
 
 #include <QAbstractButton>
@@ -68,20 +69,10 @@ class TestBloqueioProducao : public QObject {
     }
 
     void setCompanyAndWarehouse(int company, int warehouse) {
-        form->edtEmpresa->setValue(company);
-        form->edtEmpresaExit();
-        form->edtAlmoxarifado->setValue(warehouse);
-        form->edtAlmoxarifadoExit();
+        bloqueio_apoio::empresaEAlmoxarifado(*form, company, warehouse);
     }
 
-    // Company 1, warehouse 101, every situation and every label.
-    void listEverything() {
-        setCompanyAndWarehouse(1, 101);
-        form->RdG_Situacao->setItemIndex(2);
-        form->RdG_SituacaoEtiquetas->setItemIndex(1);
-        form->B_Localizar->click();
-        QVERIFY(labels().active());
-    }
+    void listEverything() { bloqueio_apoio::listarTudo(*form); }
 
     void tick(int sourceRow) {
         ui::GridModel* model = form->cxGridLoteEntrada->model();

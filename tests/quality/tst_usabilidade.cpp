@@ -102,19 +102,10 @@ class TestUsabilidade : public QObject {
     db::Query& etiquetas() { return *form->Q_LoteEntrada; }
 
     void empresaEAlmoxarifado(int empresa, int almoxarifado) {
-        form->edtEmpresa->setValue(empresa);
-        form->edtEmpresaExit();
-        form->edtAlmoxarifado->setValue(almoxarifado);
-        form->edtAlmoxarifadoExit();
+        bloqueio_apoio::empresaEAlmoxarifado(*form, empresa, almoxarifado);
     }
 
-    void listaTudo() {
-        empresaEAlmoxarifado(1, 101);
-        form->RdG_Situacao->setItemIndex(2);
-        form->RdG_SituacaoEtiquetas->setItemIndex(1);
-        form->B_Localizar->click();
-        QVERIFY(etiquetas().active());
-    }
+    void listaTudo() { bloqueio_apoio::listarTudo(*form); }
 
 private slots:
     void initTestCase() {
