@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStringList>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <memory>
 

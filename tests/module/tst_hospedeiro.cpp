@@ -151,10 +151,9 @@ private slots:
         t->superExec("SELECT norda_tentativa.registra('u:cq_qualidade', false) "
                      "FROM generate_series(1, 10)");
         const QByteArray previous = qgetenv("CQ_SITE_SETTINGS");
-        qputenv("CQ_SITE_SETTINGS",
-                siteFile("certa.ini", TestDatabase::state("CQ_ROLE_PASSWORD"),
-                         QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                    .toLocal8Bit());
+        qputenv("CQ_SITE_SETTINGS", siteFile("certa.ini", TestDatabase::state("CQ_ROLE_PASSWORD"),
+                                             QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                        .toLocal8Bit());
         const QStringList shown = boxesOf([&] { ex(0, 1); });
         qputenv("CQ_SITE_SETTINGS", previous);
         t->superExec("SELECT norda.desbloqueia_login('cq_qualidade')");

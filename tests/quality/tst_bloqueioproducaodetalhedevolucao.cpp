@@ -322,10 +322,11 @@ private slots:
         QCOMPARE(contar("SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada "
                         "WHERE id_bloqueio_lote_entrada = 6 AND numero_documento = 'BO-301'"),
                  2);
-        QCOMPARE(contar("SELECT count(*) FROM norda_pcp.correcao_bloqueio_lote_entrada "
-                        "WHERE id_bloqueio_lote_entrada = 6 AND numero_documento_anterior = 'BO-301' "
-                        "AND numero_documento = 'BO-301-A'"),
-                 1);
+        QCOMPARE(
+            contar("SELECT count(*) FROM norda_pcp.correcao_bloqueio_lote_entrada "
+                   "WHERE id_bloqueio_lote_entrada = 6 AND numero_documento_anterior = 'BO-301' "
+                   "AND numero_documento = 'BO-301-A'"),
+            1);
     }
 
     // Block 6 in two steps. First: both labels ticked, the grid filtered to

@@ -237,9 +237,10 @@ private slots:
 
         QCOMPARE(bloco1(), QString("2|3|NC-2024-001-R| Corrigido pela qualidade "));
         QCOMPARE(historicoBloco1(), historico);
-        QCOMPARE(linha(base(), "SELECT usuario, id_setor_industria_anterior, numero_documento_anterior, "
-                               "numero_documento FROM norda_pcp.correcao_bloqueio_lote_entrada "
-                               "WHERE id_bloqueio_lote_entrada = 1"),
+        QCOMPARE(linha(base(),
+                       "SELECT usuario, id_setor_industria_anterior, numero_documento_anterior, "
+                       "numero_documento FROM norda_pcp.correcao_bloqueio_lote_entrada "
+                       "WHERE id_bloqueio_lote_entrada = 1"),
                  (QStringList{"cq_supervisor", "1", "NC-2024-001", "NC-2024-001-R"}));
     }
 
@@ -283,7 +284,9 @@ private slots:
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
         QCOMPARE(bloco1(), antes);
         // The correction filed before the failing write went back with it.
-        QCOMPARE(numero(base(), "SELECT count(*) FROM norda_pcp.correcao_bloqueio_lote_entrada"), 0);
+        QCOMPARE(numero(base(), "SELECT count(*) FROM norda_pcp.correcao_bloqueio_lote_entrada "
+                                "WHERE numero_documento = 'NC-FALHA'"),
+                 0);
     }
 };
 

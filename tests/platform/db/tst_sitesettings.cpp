@@ -113,11 +113,12 @@ private slots:
         QTest::addColumn<int>("linkFolder");   // permissions; 0: no link, the file is read directly
         QTest::addColumn<int>("targetFolder"); // permissions of the file's folder
         QTest::addColumn<int>("file");         // permissions of the file
-        QTest::addColumn<QString>("refused");  // which folder is named: "link", "target"; empty: read
+        QTest::addColumn<QString>(
+            "refused"); // which folder is named: "link", "target"; empty: read
 
         const int priv = int(kPrivate);
-        const int ownFolder = int(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ExeOwner);
+        const int ownFolder =
+            int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const int openFolder = ownFolder | int(QFileDevice::ReadOther | QFileDevice::WriteOther |
                                                QFileDevice::ExeOther);
         const int groupFolder = ownFolder | int(QFileDevice::ReadGroup | QFileDevice::WriteGroup |
