@@ -34,6 +34,7 @@ DECLARE
     v_alteradas  bigint;
     v_bloqueio   bigint;
     v_bloqueios  bigint[];
+    v_desconhecido bigint;
 BEGIN
     PERFORM norda.exige_papel();
 
@@ -71,11 +72,11 @@ BEGIN
                  ORDER BY x.id_bloqueio_lote_entrada
                    FOR UPDATE) b;
         v_bloqueios := COALESCE(v_bloqueios, '{}');
-        SELECT min(c.numero) INTO v_bloqueio
+        SELECT min(c.numero) INTO v_desconhecido
           FROM norda.clausula_in c
          WHERE c.chave = 9 AND c.numero IS NOT NULL AND NOT (c.numero = ANY (v_bloqueios));
-        IF v_bloqueio IS NOT NULL THEN
-            RAISE EXCEPTION 'Bloqueio % não cadastrado.', v_bloqueio USING ERRCODE = 'P0002';
+        IF v_desconhecido IS NOT NULL THEN
+            RAISE EXCEPTION 'Bloqueio % não cadastrado.', v_desconhecido USING ERRCODE = 'P0002';
         END IF;
 
         PERFORM norda_pcp.trava_etiquetas_retidas(v_bloqueios, NULL);

@@ -78,6 +78,8 @@ DECLARE
     v_visto text := '';
 BEGIN
     FOR i IN 1 .. 2000 LOOP
+        -- The activity view is read once per transaction unless told again.
+        PERFORM pg_stat_clear_snapshot();
         IF EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = p_pid AND a.wait_event = 'PgSleep')
            AND v_visto NOT LIKE '%sono%' THEN
             v_visto := v_visto || ' sono';

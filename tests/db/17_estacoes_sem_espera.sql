@@ -34,6 +34,8 @@ AS $$
 BEGIN
     PERFORM dblink_disconnect(p_nome);
     FOR i IN 1 .. 800 LOOP
+        -- The activity view is read once per transaction unless told again.
+        PERFORM pg_stat_clear_snapshot();
         IF NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = p_pid) THEN
             RETURN;
         END IF;
