@@ -1,7 +1,7 @@
 -- Demo users. Roles are cluster-wide and may exist from another demo
 -- database; their company rights are per database.
 --   cq_qualidade   companies 1 and 3
---   cq_supervisor  companies 1, 2 and 3
+--   cq_supervisor  companies 1, 2 and 3; also a supervisor (norda_supervisor)
 -- db/create sets their password from CQ_DEMO_PASSWORD when it is given.
 
 DO $$
@@ -16,6 +16,8 @@ END
 $$;
 
 GRANT norda_user TO cq_qualidade, cq_supervisor;
+-- cq_supervisor may also correct a block's sector and reason.
+GRANT norda_supervisor TO cq_supervisor;
 
 INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) VALUES
     ('cq_qualidade', 1),

@@ -20,3 +20,7 @@ CREATE SCHEMA pkg_lote_abate;
 -- Never granted to anyone: users reach these rows only through the
 -- per-session views in norda and norda_fis.
 CREATE SCHEMA norda_sessao;
+
+-- Never granted either: the role gate's failure counters (see the role gate
+-- file).
+CREATE SCHEMA norda_tentativa;

@@ -31,10 +31,22 @@ $$;
 COMMENT ON FUNCTION norda.sessao_atual() IS
     'Token of the current database session for session-private rows.';
 
+-- Start time of this server process: with the pid it names one session.
+CREATE FUNCTION norda.inicio_processo()
+    RETURNS timestamptz
+    LANGUAGE sql STABLE
+    SET search_path = pg_catalog, pg_temp
+    RETURN (SELECT a.backend_start FROM pg_stat_get_activity(pg_backend_pid()) a);
+
 -- Removes the rows of ended sessions from every session-private table: rows
 -- whose pid is no longer a server process, and rows of this pid made under an
 -- older token (an ended session whose pid was reused). Security definer: the
 -- caller cannot see those rows.
+--
+-- Rows another transaction has locked (another session cleaning up the same
+-- ended session, not yet committed) are skipped, never waited for: a station
+-- must not wait on another station's clean-up. Whatever is skipped is gone
+-- when that transaction commits, or is removed by a later clean-up.
 CREATE FUNCTION norda.limpa_sessoes_encerradas()
     RETURNS bigint
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER
@@ -52,11 +64,15 @@ BEGIN
 
     FOREACH v_tabela IN ARRAY CAST(ARRAY['norda_sessao.clausula_in',
                                          'norda_sessao.norda_session',
-                                         'norda_sessao.inconsistencia_contabilizacao'] AS regclass[])
+                                         'norda_sessao.inconsistencia_contabilizacao',
+                                         'norda_sessao.empresa_sessao'] AS regclass[])
     LOOP
-        EXECUTE format('DELETE FROM %s t
-                         WHERE NOT (split_part(t.sessao, '':'', 1) = ANY ($1))
-                            OR (split_part(t.sessao, '':'', 1) = $2 AND t.sessao <> $3)', v_tabela)
+        EXECUTE format('DELETE FROM %1$s t
+                         WHERE t.ctid = ANY (ARRAY(SELECT x.ctid
+                                                     FROM %1$s x
+                                                    WHERE NOT (split_part(x.sessao, '':'', 1) = ANY ($1))
+                                                       OR (split_part(x.sessao, '':'', 1) = $2 AND x.sessao <> $3)
+                                                      FOR UPDATE SKIP LOCKED))', v_tabela)
           USING v_vivos, v_pid, v_token;
         GET DIAGNOSTICS v_n = ROW_COUNT;
         v_total := v_total + v_n;

@@ -1,5 +1,5 @@
--- The key table and the session values table, private to each session
--- (see the session file for the mechanism).
+-- The key table, the session values table and the session's company,
+-- private to each session (see the session file for the mechanism).
 
 -- Values the host publishes for the module (its connection parameters under
 -- the "*BDE*" prefix), ordered by N_VALUE.
@@ -33,6 +33,21 @@ CREATE INDEX ix_clausula_in_sessao ON norda_sessao.clausula_in (sessao, chave);
 
 CREATE TRIGGER tg_clausula_in_limpeza
     BEFORE INSERT ON norda_sessao.clausula_in
+    FOR EACH STATEMENT EXECUTE FUNCTION norda.tg_limpa_sessoes_encerradas();
+
+-- The session's current company. Only pkg_norda.set_empresa, which checks the
+-- user's right first, writes it (a setting could be typed by hand); the user
+-- and process start guard against a token typed by hand or reused.
+CREATE TABLE norda_sessao.empresa_sessao (
+    sessao           text         NOT NULL DEFAULT norda.sessao_atual(),
+    usuario          name         NOT NULL,
+    inicio_processo  timestamptz  NOT NULL,
+    codigo_empresa   integer      NOT NULL,
+    CONSTRAINT pk_empresa_sessao PRIMARY KEY (sessao)
+);
+
+CREATE TRIGGER tg_empresa_sessao_limpeza
+    BEFORE INSERT ON norda_sessao.empresa_sessao
     FOR EACH STATEMENT EXECUTE FUNCTION norda.tg_limpa_sessoes_encerradas();
 
 -- security_barrier keeps a caller's own functions from reading other

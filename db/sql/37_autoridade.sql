@@ -36,6 +36,24 @@ $$;
 COMMENT ON FUNCTION norda.exige_empresa(integer) IS
     'Raises insufficient_privilege unless the session user may work with the company.';
 
+-- The same for each company of a list (a null list: none).
+CREATE FUNCTION norda.exige_empresas(p_empresas integer[])
+    RETURNS void
+    LANGUAGE plpgsql STABLE
+    SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+    v_empresa integer;
+BEGIN
+    FOREACH v_empresa IN ARRAY COALESCE(p_empresas, '{}') LOOP
+        PERFORM norda.exige_empresa(v_empresa);
+    END LOOP;
+END
+$$;
+
+COMMENT ON FUNCTION norda.exige_empresas(integer[]) IS
+    'Raises insufficient_privilege unless the session user may work with every company of the list.';
+
 -- What the policies compare with, as arrays a statement computes once: the
 -- policies call these inside a scalar subquery, which the planner runs once
 -- per statement (an InitPlan) rather than once per row. Empty before the gate.

@@ -30,8 +30,9 @@ BEGIN
 END
 $$;
 
--- Sector of a release typed by code, with the code field's own messages.
-CREATE FUNCTION norda_pcp.setor_por_codigo(p_codigo_setor integer)
+-- A sector given by its code (typed by the user) or by its id, checked with
+-- the code field's own messages; returns its id.
+CREATE FUNCTION norda_pcp.setor_valido(p_codigo_setor integer, p_id_setor_industria bigint)
     RETURNS bigint
     LANGUAGE plpgsql STABLE
     SET search_path = pg_catalog, pg_temp
@@ -41,7 +42,8 @@ DECLARE
 BEGIN
     SELECT s.id_setor_industria, s.descricao, COALESCE(s.ativo, 0) AS ativo INTO r
       FROM norda_pcp.setor_industria s
-     WHERE s.codigo_setor = p_codigo_setor;
+     WHERE s.codigo_setor = p_codigo_setor
+        OR s.id_setor_industria = p_id_setor_industria;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Setor Responsável inválido ou não cadastrado.' USING ERRCODE = '22023';
     END IF;
@@ -52,34 +54,42 @@ BEGIN
 END
 $$;
 
--- Reason of a release typed by code, with the code field's own messages.
-CREATE FUNCTION norda_pcp.motivo_desbloqueio_por_codigo(p_codigo_motivo_bloqueio integer)
+-- A reason of the operation's type (B block, D release) given by code or by
+-- id, checked with the code field's own messages; returns its id.
+CREATE FUNCTION norda_pcp.motivo_valido(p_codigo_motivo_bloqueio integer, p_id_motivo_bloqueio bigint,
+                                        p_tipo text)
     RETURNS bigint
     LANGUAGE plpgsql STABLE
     SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
-    r record;
+    v_campo text := CASE p_tipo WHEN 'D' THEN 'Motivo Desbloqueio' ELSE 'Motivo Bloqueio' END;
+    r       record;
 BEGIN
     SELECT m.id_motivo_bloqueio, m.descricao, m.tipo, COALESCE(m.ativo, 0) AS ativo INTO r
       FROM norda_pcp.motivo_bloqueio m
-     WHERE m.codigo_motivo_bloqueio = p_codigo_motivo_bloqueio;
+     WHERE m.codigo_motivo_bloqueio = p_codigo_motivo_bloqueio
+        OR m.id_motivo_bloqueio = p_id_motivo_bloqueio;
     IF NOT FOUND THEN
-        RAISE EXCEPTION 'Motivo Desbloqueio inválido ou não cadastrado.' USING ERRCODE = '22023';
+        RAISE EXCEPTION '% inválido ou não cadastrado.', v_campo USING ERRCODE = '22023';
     END IF;
     IF r.ativo <> 1 THEN
-        RAISE EXCEPTION 'Motivo Desbloqueio % inativo no sistema.', r.descricao USING ERRCODE = '22023';
+        RAISE EXCEPTION '% % inativo no sistema.', v_campo, r.descricao USING ERRCODE = '22023';
     END IF;
-    IF r.tipo <> 'D' THEN
-        RAISE EXCEPTION 'Motivo Bloqueio % não é do tipo de Desbloqueio.', r.descricao USING ERRCODE = '22023';
+    IF r.tipo IS DISTINCT FROM p_tipo THEN
+        RAISE EXCEPTION 'Motivo Bloqueio % não é do tipo de %.', r.descricao,
+                        CASE p_tipo WHEN 'D' THEN 'Desbloqueio' ELSE 'Bloqueio' END
+            USING ERRCODE = '22023';
     END IF;
     RETURN r.id_motivo_bloqueio;
 END
 $$;
 
--- Locks one block record and checks the company right on it. With
--- p_exige_aberto, a block released in the meantime is refused with who
--- released it and when, so that the user searches again.
+-- Locks one block record of a company the session user may work with. A
+-- block of another company is answered as one that does not exist, and is
+-- not locked: the user learns nothing of it. With p_exige_aberto, a block
+-- released in the meantime is refused with who released it and when, so
+-- that the user searches again.
 CREATE FUNCTION norda_pcp.trava_bloqueio(p_id_bloqueio_lote_entrada bigint, p_exige_aberto boolean)
     RETURNS norda_pcp.bloqueio_lote_entrada
     LANGUAGE plpgsql VOLATILE
@@ -91,11 +101,11 @@ BEGIN
     SELECT * INTO b
       FROM norda_pcp.bloqueio_lote_entrada x
      WHERE x.id_bloqueio_lote_entrada = p_id_bloqueio_lote_entrada
+       AND norda.permissao_empresa(x.codigo_empresa) = 1
        FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Bloqueio % não cadastrado.', p_id_bloqueio_lote_entrada USING ERRCODE = 'P0002';
     END IF;
-    PERFORM norda.exige_empresa(b.codigo_empresa);
     IF p_exige_aberto AND b.data_desbloqueio IS NOT NULL THEN
         RAISE EXCEPTION 'ATENÇÃO! O bloqueio do documento % já foi desbloqueado por % em %. Nada foi gravado: pesquise novamente.',
                         COALESCE(b.numero_documento, CAST(b.id_bloqueio_lote_entrada AS text)),
@@ -122,7 +132,6 @@ CREATE FUNCTION norda_pcp.trava_etiquetas_retidas(p_bloqueios bigint[], p_etique
     SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
-    v_empresa  integer;
     v_empresas integer[];
 BEGIN
     SELECT array_agg(DISTINCT al.codigo_empresa) INTO v_empresas
@@ -138,9 +147,7 @@ BEGIN
                FOR UPDATE) l
       JOIN norda_mat.almoxarifado al ON al.codigo_almoxarifado = l.codigo_almoxarifado;
 
-    FOREACH v_empresa IN ARRAY COALESCE(v_empresas, '{}') LOOP
-        PERFORM norda.exige_empresa(v_empresa);
-    END LOOP;
+    PERFORM norda.exige_empresas(v_empresas);
 END
 $$;
 
@@ -193,8 +200,8 @@ $$;
 
 REVOKE ALL ON FUNCTION norda_pcp.momento_operacao(),
                        norda_pcp.exige_numero_documento(text),
-                       norda_pcp.setor_por_codigo(integer),
-                       norda_pcp.motivo_desbloqueio_por_codigo(integer),
+                       norda_pcp.setor_valido(integer, bigint),
+                       norda_pcp.motivo_valido(integer, bigint, text),
                        norda_pcp.trava_bloqueio(bigint, boolean),
                        norda_pcp.trava_etiquetas_retidas(bigint[], bigint[]),
                        norda_pcp.libera_etiquetas_retidas(bigint[], bigint[], bigint, bigint, text, text,

@@ -34,6 +34,7 @@ DECLARE
     v_alteradas  bigint;
     v_bloqueio   bigint;
     v_bloqueios  bigint[];
+    v_desconhecido bigint;
 BEGIN
     PERFORM norda.exige_papel();
 
@@ -60,18 +61,23 @@ BEGIN
                 USING ERRCODE = '22023';
         END IF;
 
-        SELECT array_agg(b.id_bloqueio_lote_entrada ORDER BY b.id_bloqueio_lote_entrada),
-               array_agg(DISTINCT b.codigo_empresa)
-          INTO v_bloqueios, v_empresas
-          FROM (SELECT x.id_bloqueio_lote_entrada, x.codigo_empresa
+        -- Only blocks of the user's companies are locked; a key that is none
+        -- (no block, or another company's) is answered as an unknown block.
+        SELECT array_agg(b.id_bloqueio_lote_entrada ORDER BY b.id_bloqueio_lote_entrada)
+          INTO v_bloqueios
+          FROM (SELECT x.id_bloqueio_lote_entrada
                   FROM norda_pcp.bloqueio_lote_entrada x
                  WHERE x.id_bloqueio_lote_entrada IN (SELECT c.numero FROM norda.clausula_in c WHERE c.chave = 9)
+                   AND norda.permissao_empresa(x.codigo_empresa) = 1
                  ORDER BY x.id_bloqueio_lote_entrada
                    FOR UPDATE) b;
-        FOREACH v_empresa IN ARRAY COALESCE(v_empresas, '{}') LOOP
-            PERFORM norda.exige_empresa(v_empresa);
-        END LOOP;
         v_bloqueios := COALESCE(v_bloqueios, '{}');
+        SELECT min(c.numero) INTO v_desconhecido
+          FROM norda.clausula_in c
+         WHERE c.chave = 9 AND c.numero IS NOT NULL AND NOT (c.numero = ANY (v_bloqueios));
+        IF v_desconhecido IS NOT NULL THEN
+            RAISE EXCEPTION 'Bloqueio % não cadastrado.', v_desconhecido USING ERRCODE = 'P0002';
+        END IF;
 
         PERFORM norda_pcp.trava_etiquetas_retidas(v_bloqueios, NULL);
         v_momento := norda_pcp.momento_operacao();
@@ -121,9 +127,9 @@ BEGIN
                FOR UPDATE) l
       JOIN norda_mat.almoxarifado al ON al.codigo_almoxarifado = l.codigo_almoxarifado;
 
-    FOREACH v_empresa IN ARRAY COALESCE(v_empresas, '{}') LOOP
-        PERFORM norda.exige_empresa(v_empresa);
-    END LOOP;
+    -- The block record keeps v_empresa, the company asked for; the labels'
+    -- companies are checked apart.
+    PERFORM norda.exige_empresas(v_empresas);
 
     IF v_tipo = 'D' THEN
         -- A release from the labels list needs a blocked label whose current

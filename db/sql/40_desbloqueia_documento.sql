@@ -22,8 +22,8 @@ DECLARE
     v_momento  timestamp(0) without time zone;
 BEGIN
     PERFORM norda.exige_papel();
-    v_setor := norda_pcp.setor_por_codigo(p_codigo_setor);
-    v_motivo := norda_pcp.motivo_desbloqueio_por_codigo(p_codigo_motivo_bloqueio);
+    v_setor := norda_pcp.setor_valido(p_codigo_setor, NULL);
+    v_motivo := norda_pcp.motivo_valido(p_codigo_motivo_bloqueio, NULL, 'D');
 
     PERFORM norda_pcp.trava_bloqueio(p_id_bloqueio_lote_entrada, true);
     PERFORM norda_pcp.trava_etiquetas_retidas(ARRAY[p_id_bloqueio_lote_entrada], NULL);

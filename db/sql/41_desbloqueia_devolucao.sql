@@ -27,8 +27,8 @@ DECLARE
     b            norda_pcp.bloqueio_lote_entrada;
 BEGIN
     PERFORM norda.exige_papel();
-    v_setor := norda_pcp.setor_por_codigo(p_codigo_setor);
-    v_motivo := norda_pcp.motivo_desbloqueio_por_codigo(p_codigo_motivo_bloqueio);
+    v_setor := norda_pcp.setor_valido(p_codigo_setor, NULL);
+    v_motivo := norda_pcp.motivo_valido(p_codigo_motivo_bloqueio, NULL, 'D');
 
     SELECT array_agg(DISTINCT c.numero ORDER BY c.numero) INTO v_etiquetas
       FROM norda.clausula_in c

@@ -23,6 +23,7 @@ GRANT SELECT ON
     norda_pcp.tabela_pcp, norda_pcp.item_tabela_pcp, norda_pcp.pallet,
     norda_pcp.recepcao_item_rastreado,
     norda_pcp.v_hist_bloqueio_lote_entrada,
+    norda_pcp.correcao_bloqueio_lote_entrada,
     norda.empresas_permitidas,
     pkg_erro.mensagem_restricao
     TO norda_user;
@@ -57,12 +58,21 @@ GRANT EXECUTE ON FUNCTION norda.habilita_papel(text, text) TO PUBLIC;
 -- Steps inside the block and release routines: reached only through them.
 REVOKE EXECUTE ON FUNCTION norda_pcp.momento_operacao(),
                            norda_pcp.exige_numero_documento(text),
-                           norda_pcp.setor_por_codigo(integer),
-                           norda_pcp.motivo_desbloqueio_por_codigo(integer),
+                           norda_pcp.setor_valido(integer, bigint),
+                           norda_pcp.motivo_valido(integer, bigint, text),
                            norda_pcp.trava_bloqueio(bigint, boolean),
                            norda_pcp.trava_etiquetas_retidas(bigint[], bigint[]),
                            norda_pcp.libera_etiquetas_retidas(bigint[], bigint[], bigint, bigint, text, text,
-                                                              timestamp without time zone)
+                                                              timestamp without time zone),
+                           norda_pcp.corrige_registro_bloqueio(norda_pcp.bloqueio_lote_entrada, bigint, bigint, text,
+                                                               text, text)
+    FROM norda_user;
+
+-- Correcting a block's sector and reason is a supervisor's right (granted to
+-- norda_supervisor with the routine); unlocking a login is the administrator's.
+REVOKE EXECUTE ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text),
+                           norda.logins_bloqueados(),
+                           norda.desbloqueia_login(text)
     FROM norda_user;
 
 -- A plant user may not end or interrupt another station's session of the

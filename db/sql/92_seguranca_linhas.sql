@@ -2,8 +2,8 @@
 --
 -- - Before the session passes the role gate (norda.habilita_papel) it reads
 --   no row of any ERP table, whatever rights membership gives it.
--- - After it, labels, blocks, block history, warehouses, companies and the
---   per-company parameters are limited to the companies the session user may
+-- - After it, labels, blocks, block history and corrections, warehouses,
+--   companies and the per-company parameters are limited to the companies the session user may
 --   work with; the other tables are read whole.
 --
 -- Each policy compares with a value computed once per statement: the call
@@ -26,6 +26,7 @@ BEGIN
             ('norda_pcp.lote_entrada',               'codigo_almoxarifado = ANY (CAST((SELECT norda.almoxarifados_sessao()) AS integer[]))'),
             ('norda_pcp.bloqueio_lote_entrada',      'codigo_empresa = ANY (CAST((SELECT norda.empresas_sessao()) AS integer[]))'),
             ('norda_pcp.hist_bloqueio_lote_entrada', 'codigo_empresa = ANY (CAST((SELECT norda.empresas_sessao()) AS integer[]))'),
+            ('norda_pcp.correcao_bloqueio_lote_entrada', 'codigo_empresa = ANY (CAST((SELECT norda.empresas_sessao()) AS integer[]))'),
             ('norda_mat.almoxarifado',               'codigo_empresa = ANY (CAST((SELECT norda.empresas_sessao()) AS integer[]))'),
             ('norda_fis.empresa',                    'codigo_empresa = ANY (CAST((SELECT norda.empresas_sessao()) AS integer[]))'),
             ('norda_ven.parametros',                 'codigo_empresa = ANY (CAST((SELECT norda.empresas_sessao()) AS integer[]))')

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <memory>
 
@@ -79,6 +80,25 @@ bool serverHoldsPassword(const QString& server) {
     return false;
 }
 
+bool writableByOthers(const QFileInfo& info) {
+    return info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther);
+}
+
+// Whoever may write into a folder may put another file (or another link) in
+// the place of the one read from it: the folder of the path given and, when
+// that is a link, the folder of the file it leads to.
+void refuseFoldersOthersMayWrite(const QString& path, const QFileInfo& given,
+                                 const QFileInfo& target) {
+    QStringList folders{QFileInfo(given.absolutePath()).canonicalFilePath()};
+    if (!folders.contains(target.absolutePath()))
+        folders << target.absolutePath();
+    for (const QString& folder : folders)
+        if (writableByOthers(QFileInfo(folder)))
+            refuse(path, QStringLiteral("está na pasta %1, que outros usuários podem alterar (use "
+                                        "chmod go-w %1).")
+                             .arg(QDir::toNativeSeparators(folder)));
+}
+
 int seconds(const QString& path, const Section& section, const QString& key, int fallback) {
     if (!section.contains(key))
         return fallback;
@@ -100,15 +120,19 @@ QString SiteSettings::defaultPath() {
 }
 
 SiteSettings SiteSettings::load(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const QFileInfo given(path);
+    // A link is followed: every check below is made on the file it leads to.
+    const QString resolved = given.canonicalFilePath();
+    if (resolved.isEmpty())
         refuse(path, QStringLiteral("não foi encontrado."));
+    const QFileInfo info(resolved);
     if (!info.isFile())
         refuse(path, QStringLiteral("não é um arquivo."));
     // Whoever may change the file chooses the server the passwords go to.
-    if (info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+    if (writableByOthers(info))
         refuse(path, QStringLiteral("pode ser alterado por outros usuários (use chmod 600)."));
-    QFile file(path);
+    refuseFoldersOthersMayWrite(path, given, info);
+    QFile file(resolved);
     if (!file.open(QIODevice::ReadOnly))
         refuse(path, QStringLiteral("não pode ser lido."));
     const QHash<QString, Section> sections = parse(path, file.readAll());

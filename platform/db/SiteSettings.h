@@ -16,9 +16,11 @@
 //   lock_timeout=10       seconds a statement waits for a lock; 0: no limit
 //   statement_timeout=300 seconds a statement may run; 0: no limit
 //
-// The file must be the user's own business: nobody else may write it, and one
-// that holds a password anywhere (the server's connection string included)
-// must not be readable by others either, like libpq's password file.
+// The file must be the user's own business: nobody else may write it or its
+// folder, and one that holds a password anywhere (the server's connection
+// string included) must not be readable by others either, like libpq's
+// password file. A link is followed, and the file it leads to and that
+// file's folder are held to the same rules.
 namespace db {
 
 struct SiteSettings {

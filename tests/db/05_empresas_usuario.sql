@@ -107,4 +107,32 @@ BEGIN
     ASSERT pg_typeof(pkg_norda.get_empresa()) = CAST('integer' AS regtype);
 END
 $$;
+
+-- Only set_empresa sets the company: a setting typed by hand changes
+-- nothing, the row it keeps is out of reach, and another user of the same
+-- session does not inherit it.
+CALL pkg_norda.set_empresa(1);
+SELECT set_config('norda.empresa', '2', false) \g /dev/null
+SET norda.empresa = 3;
+DO $$
+BEGIN
+    ASSERT pkg_norda.get_empresa() = 1, format('a typed setting made the company %s', pkg_norda.get_empresa());
+    ASSERT pg_temp.tenta_empresa(1) IS NULL;
+    BEGIN
+        INSERT INTO norda_sessao.empresa_sessao (usuario, inicio_processo, codigo_empresa)
+        VALUES (session_user, now(), 2);
+        RAISE EXCEPTION 'the company row was written by hand';
+    EXCEPTION
+        WHEN insufficient_privilege THEN
+            NULL;
+    END;
+END
+$$;
+RESET SESSION AUTHORIZATION;
+SET SESSION AUTHORIZATION cq_supervisor;
+DO $$
+BEGIN
+    ASSERT pkg_norda.get_empresa() IS NULL, 'another user of the session inherited the company';
+END
+$$;
 RESET SESSION AUTHORIZATION;

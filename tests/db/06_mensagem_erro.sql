@@ -82,6 +82,23 @@ INSERT INTO t_relatos VALUES
      'Usuário sem permissão para realizar esta operação.');
 RESET SESSION AUTHORIZATION;
 
+-- The role gate's refusals reach the user as the gate words them: a wrong
+-- password, then a login locked out (nine more failures recorded directly).
+SET SESSION AUTHORIZATION cq_qualidade;
+INSERT INTO t_relatos VALUES
+    ('wrong role password',
+     pg_temp.relato($q$SELECT norda.habilita_papel('norda_user', 'ERRADA')$q$, true),
+     'Papel da aplicação ou senha inválidos.');
+RESET SESSION AUTHORIZATION;
+SELECT norda_tentativa.registra('u:cq_qualidade', false) FROM generate_series(1, 9) \g /dev/null
+SET SESSION AUTHORIZATION cq_qualidade;
+INSERT INTO t_relatos VALUES
+    ('login locked out',
+     pg_temp.relato($q$SELECT norda.habilita_papel('norda_user', 'ERRADA')$q$, true),
+     'Acesso bloqueado: o usuário cq_qualidade errou 10 vezes seguidas a senha do papel da aplicação. '
+     'Peça ao administrador do sistema que libere o acesso.');
+RESET SESSION AUTHORIZATION;
+
 -- Failures that need two sessions, written as the server reports them.
 INSERT INTO t_relatos VALUES
     ('deadlock',

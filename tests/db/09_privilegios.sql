@@ -5,6 +5,14 @@ SET plpgsql.check_asserts = on;
 
 \ir apoio/papel_de_teste.psql
 
+-- A correction in each of companies 1 and 2, so that the corrections table
+-- has rows to read (or not) below.
+INSERT INTO norda_pcp.correcao_bloqueio_lote_entrada
+    (id_bloqueio_lote_entrada, codigo_empresa, data_correcao, usuario, id_setor_industria_anterior,
+     id_motivo_bloqueio_anterior, numero_documento_anterior, id_setor_industria, id_motivo_bloqueio, numero_documento)
+VALUES (1, 1, '2024-03-05 11:00:00', 'cq_supervisor', 1, 1, 'NC-2024-01', 1, 1, 'NC-2024-001'),
+       (9, 2, '2024-03-06 12:00:00', 'cq_supervisor', 1, 2, 'NC-SERRA-01', 1, 2, 'NC-SERRA-001');
+
 -- Returns the SQLSTATE a statement fails with, or null when it runs. What it
 -- did is rolled back either way.
 CREATE FUNCTION pg_temp.estado(p_sql text)
@@ -63,6 +71,8 @@ BEGIN
          (SELECT count(*) FROM norda_pcp.lote_entrada WHERE codigo_almoxarifado = 201)),
         (p_estado, 'bloqueios da empresa 2', NULL,
          (SELECT count(*) FROM norda_pcp.bloqueio_lote_entrada WHERE codigo_empresa = 2)),
+        (p_estado, 'correções da empresa 2', NULL,
+         (SELECT count(*) FROM norda_pcp.correcao_bloqueio_lote_entrada WHERE id_bloqueio_lote_entrada = 9)),
         (p_estado, 'histórico da empresa 2', NULL,
          (SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada WHERE id_lote_entrada IN (41, 42))),
         (p_estado, 'histórico atual da empresa 2', NULL,
@@ -146,7 +156,12 @@ BEGIN
             ('change reference data',        'UPDATE norda_pcp.setor_industria SET ativo = 1', '42501'),
             ('change accounting closings',   'DELETE FROM norda_fis.fechamento_contabil', '42501'),
             ('record a passed gate',         'INSERT INTO norda.sessao_habilitada (pid, inicio_processo, usuario, papel) VALUES (1, now(), USER, ''norda_user'')', '42501'),
-            ('forget failed attempts',       'SELECT setval(''norda.sq_papel_falhas'', 0)', '42501'),
+            ('forget failed attempts',       'SELECT setval(''norda_tentativa.sq_vaga_00'', 0)', '42501'),
+            ('read the failure counters',    'SELECT pg_sequence_last_value(''norda_tentativa.sq_vaga_00'')', '42501'),
+            ('unlock a login',               'SELECT norda.desbloqueia_login(''cq_qualidade'')', '42501'),
+            ('list locked-out logins',       'SELECT count(*) FROM norda.logins_bloqueados()', '42501'),
+            ('ask the gate''s wait',         'SELECT norda.espera_tentativa_papel()', NULL),
+            ('correct a block''s codes',     'SELECT norda_pcp.corrige_bloqueio(1, 1, 1, ''NC-2024-001'', NULL)', '42501'),
             ('use the key table',            'INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 1)', NULL),
             ('read the password hashes',     'SELECT count(*) FROM norda.papel_senha', '42501'),
             ('read the passed gates',        'SELECT count(*) FROM norda.sessao_habilitada', '42501'),
@@ -223,16 +238,16 @@ $$;
 RESET SESSION AUTHORIZATION;
 
 -- Failed attempts: one answer whatever failed, logged by the server, and
--- each attempt after failures waits longer.
-DO $$ BEGIN PERFORM setval('norda.sq_papel_falhas', 0), setval('norda.sq_papel_ultima_falha', 0); END $$;
+-- each attempt after failures waits longer; a success clears them.
+SELECT norda.desbloqueia_login('cq_qualidade') \g /dev/null
 SET SESSION AUTHORIZATION cq_qualidade;
-CREATE TEMPORARY TABLE t_tentativas (caso text, estado text, mensagem text, segundos numeric);
+CREATE TEMPORARY TABLE t_tentativas (caso text, estado text, mensagem text, espera numeric);
 DO $$
 DECLARE
     c       record;
     v_est   text;
     v_msg   text;
-    v_ini   timestamptz;
+    v_esp   numeric;
 BEGIN
     FOR c IN
         SELECT * FROM (VALUES
@@ -243,12 +258,13 @@ BEGIN
             ('nula',               'norda_user',    NULL),
             ('papel sem senha',    'cq_supervisor', 'SENHA0DE0TESTE0COM029CARACTER'),
             ('papel inexistente',  'papel_marcador_de_log_9f3a', 'SENHA0DE0TESTE0COM029CARACTER'),
-            ('certa depois de falhas', 'norda_user', 'SENHA0DE0TESTE0COM029CARACTER')
+            ('certa depois de falhas', 'norda_user', 'SENHA0DE0TESTE0COM029CARACTER'),
+            ('depois do sucesso',  'norda_user',    'SENHA0DE0TESTE0COM029CARACTEX')
         ) AS t (caso, papel, senha)
     LOOP
         v_est := NULL;
         v_msg := NULL;
-        v_ini := clock_timestamp();
+        v_esp := norda.espera_tentativa_papel();
         BEGIN
             PERFORM norda.habilita_papel(c.papel, c.senha);
         EXCEPTION
@@ -256,8 +272,7 @@ BEGIN
                 v_est := SQLSTATE;
                 v_msg := SQLERRM;
         END;
-        INSERT INTO t_tentativas
-        VALUES (c.caso, v_est, v_msg, extract(epoch FROM clock_timestamp() - v_ini));
+        INSERT INTO t_tentativas VALUES (c.caso, v_est, v_msg, v_esp);
     END LOOP;
 END
 $$;
@@ -275,18 +290,14 @@ BEGIN
                 format('%s: %s %s', r.caso, r.estado, r.mensagem);
         END IF;
     END LOOP;
-    -- Five failures before it: 0.25 s each.
-    ASSERT (SELECT segundos FROM t_tentativas WHERE caso = 'certa depois de falhas') >= 1.25,
-        format('the attempt after five failures took only %s s',
-               (SELECT segundos FROM t_tentativas WHERE caso = 'certa depois de falhas'));
-    ASSERT (SELECT segundos FROM t_tentativas WHERE caso = 'certa') < 1;
-    ASSERT norda.espera_tentativa_papel() = 1.25;
+    -- 0.25 s per failure in a row before the attempt; the success cleared them.
+    ASSERT (SELECT string_agg(format('%s=%s', caso, espera), ', ') FROM t_tentativas)
+         = 'certa=0.00, nome em maiúsculas=0.00, errada=0.00, vazia=0.25, nula=0.50, papel sem senha=0.75, '
+           'papel inexistente=1.00, certa depois de falhas=1.25, depois do sucesso=0.00',
+        (SELECT string_agg(format('%s=%s', caso, espera), ', ') FROM t_tentativas);
     -- The log names the attempt (the server log sits beside the data folder).
     ASSERT pg_read_file(current_setting('data_directory') || '/../server.log')
            LIKE '%habilita_papel: tentativa recusada (papel "papel_marcador_de_log_9f3a", usuário cq_qualidade%',
         'the refused attempt is not in the server log';
-    -- A quiet period forgets them.
-    PERFORM setval('norda.sq_papel_ultima_falha', CAST(extract(epoch FROM clock_timestamp()) AS bigint) - 601);
-    ASSERT norda.espera_tentativa_papel() = 0;
 END
 $$;

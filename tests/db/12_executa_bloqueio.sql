@@ -109,7 +109,10 @@ BEGIN
             ('no block selected',          9, ARRAY[]::bigint[], 1, 5, 'D', NULL, 1, 1, '22023: ATENÇÃO! É necessário selecionar%'),
             ('block into company 2',       1, ARRAY[1], 1, 1, 'B', 'D1', 2, 0, '42501: %'),
             ('label of company 2',         1, ARRAY[1, 40], 1, 1, 'B', 'D1', 1, 0, '42501: %'),
-            ('release a block of company 2', 9, ARRAY[9], 1, 5, 'D', NULL, 1, 1, '42501: %'),
+            -- A block of another company is answered as one that does not exist.
+            ('release a block of company 2', 9, ARRAY[9], 1, 5, 'D', NULL, 1, 1, 'P0002: Bloqueio 9 não cadastrado.'),
+            ('release an unknown block',   9, ARRAY[4, 999999], 1, 5, 'D', NULL, 1, 1,
+             'P0002: Bloqueio 999999 não cadastrado.'),
             ('block a blocked label',      1, ARRAY[1, 10], 1, 1, 'B', 'D1', 1, 0,
              'P0001: ATENÇÃO! 1 etiqueta(s) selecionada(s) foi(ram) alterada(s) por outro usuário desde a pesquisa e não pode(m) ser bloqueada(s). Nada foi gravado: pesquise novamente.'),
             ('block a shipped label',      1, ARRAY[4, 1], 1, 1, 'B', 'D1', 1, 0, 'P0001: ATENÇÃO! 1 etiqueta(s)%bloqueada(s).%'),
@@ -287,11 +290,14 @@ BEGIN
     LOOP
         ASSERT r.prosecdef, format('%s must be SECURITY DEFINER', r.proname);
         ASSERT r.proconfig = ARRAY['search_path=pg_catalog, pg_temp'], format('%s: %s', r.proname, r.proconfig);
-        ASSERT has_function_privilege('cq_qualidade', r.oid, 'EXECUTE'), r.proname;
+        -- Correcting a block's sector and reason is a supervisor's right.
+        ASSERT has_function_privilege('cq_qualidade', r.oid, 'EXECUTE') = (r.proname <> 'corrige_bloqueio'), r.proname;
+        ASSERT has_function_privilege('cq_supervisor', r.oid, 'EXECUTE'), r.proname;
         ASSERT (SELECT array_agg(CAST(CAST(a.grantee AS regrole) AS text) ORDER BY 1)
                   FROM aclexplode(r.proacl) a
                  WHERE a.grantee <> (SELECT proowner FROM pg_proc WHERE oid = r.oid))
-             = ARRAY['norda_user'], format('%s is granted to %s', r.proname, r.proacl);
+             = ARRAY[CASE r.proname WHEN 'corrige_bloqueio' THEN 'norda_supervisor' ELSE 'norda_user' END],
+            format('%s is granted to %s', r.proname, r.proacl);
     END LOOP;
     -- Everything above ran without the plant user's own write rights.
     ASSERT pg_temp.falha('UPDATE norda_pcp.lote_entrada SET bloqueado = 1 WHERE id_lote_entrada = 2') LIKE '42501:%';
@@ -300,11 +306,36 @@ BEGIN
            LIKE '42501:%';
     ASSERT (SELECT count(*) FROM pg_proc p
              WHERE p.pronamespace = CAST('norda_pcp' AS regnamespace)
-               AND p.proname IN ('momento_operacao', 'exige_numero_documento', 'setor_por_codigo',
-                                 'motivo_desbloqueio_por_codigo', 'trava_bloqueio', 'trava_etiquetas_retidas',
-                                 'libera_etiquetas_retidas')
-               AND NOT has_function_privilege('cq_qualidade', p.oid, 'EXECUTE')) = 7,
+               AND p.proname IN ('momento_operacao', 'exige_numero_documento', 'setor_valido', 'motivo_valido',
+                                 'trava_bloqueio', 'trava_etiquetas_retidas', 'libera_etiquetas_retidas',
+                                 'corrige_registro_bloqueio')
+               AND NOT has_function_privilege('cq_supervisor', p.oid, 'EXECUTE')) = 8,
         'the inner steps must not be callable by the plant user';
+END
+$$;
+
+RESET SESSION AUTHORIZATION;
+
+-- A user of two companies blocks labels of both for company 1: the block
+-- record is company 1's, each history row its label's company.
+GRANT SELECT, INSERT ON t_marca TO cq_supervisor;
+SET SESSION AUTHORIZATION cq_supervisor;
+SELECT norda.habilita_papel('norda_user', :'senha');
+SELECT pg_temp.chaves(1, ARRAY[130, 100]);
+SELECT pg_temp.marca('duas empresas');
+SELECT norda_pcp.executa_bloqueio_desbloqueio(1, 2, 'B', 'NC-DUAS-EMPRESAS', NULL, 1, 0);
+
+DO $$
+DECLARE
+    m record;
+BEGIN
+    SELECT * INTO m FROM t_marca WHERE passo = 'duas empresas';
+    ASSERT (SELECT string_agg(format('%s/%s', codigo_empresa, numero_documento), ',')
+              FROM norda_pcp.bloqueio_lote_entrada WHERE id_bloqueio_lote_entrada > m.bloqueio)
+         = '1/NC-DUAS-EMPRESAS', 'the block record must keep the company asked for';
+    ASSERT (SELECT string_agg(format('%s:%s', id_lote_entrada, codigo_empresa), ',' ORDER BY id_lote_entrada)
+              FROM norda_pcp.hist_bloqueio_lote_entrada WHERE id_hist_bloqueio_lote_entrada > m.hist)
+         = '100:1,130:2';
 END
 $$;
 

@@ -1,6 +1,6 @@
 -- The detail dialogs' routines as the plant user after the role gate: the
--- corrections of a block, the release of a whole document block and the
--- partial release of a return block in two steps.
+-- correction of an open block's texts, the release of a whole document block
+-- and the partial release of a return block in two steps.
 \set ON_ERROR_STOP 1
 SET plpgsql.check_asserts = on;
 \getenv senha CQ_ROLE_PASSWORD
@@ -61,53 +61,30 @@ CREATE FUNCTION pg_temp.resultado(p_bloqueio bigint)
               FROM norda_pcp.hist_bloqueio_lote_entrada h
              WHERE h.id_bloqueio_lote_entrada = p_bloqueio);
 
--- Label block detail correction: block 5 (label 27 held, 26 released alone
--- in the same second) and block 8 (released: its release row changes too).
-SELECT norda_pcp.corrige_bloqueio(5, 2, 3, ' NC-2024-005-R ', ' Observação corrigida. ');
-SELECT norda_pcp.corrige_bloqueio(8, 3, 1, 'BO-301-B2', NULL);
-SELECT norda_pcp.corrige_bloqueio(NULL, 2, 3, 'X', 'A release without a block has nothing to correct.');
-
-DO $$
-DECLARE
-    v text;
-BEGIN
-    ASSERT (SELECT format('%s/%s/%L/%L/%s', id_setor_industria, id_motivo_bloqueio, numero_documento, observacao,
-                          data_desbloqueio IS NULL)
-              FROM norda_pcp.bloqueio_lote_entrada WHERE id_bloqueio_lote_entrada = 5)
-         = '2/3/'' NC-2024-005-R ''/'' Observação corrigida. ''/t';
-    v := pg_temp.historico(5);
-    ASSERT v = '26:1/2/3/'' NC-2024-005-R ''/'' Observação corrigida. '''
-            || ' | 27:1/2/3/'' NC-2024-005-R ''/'' Observação corrigida. ''', v;
-    -- The single release of label 26 (no block id) is left alone.
-    ASSERT (SELECT format('%s/%s/%L', id_setor_industria, id_motivo_bloqueio, observacao_parecer)
-              FROM norda_pcp.hist_bloqueio_lote_entrada WHERE id_hist_bloqueio_lote_entrada = 24)
-         = '3/6/''Caixa trocada na hora; produto íntegro.''';
-    v := pg_temp.historico(8);
-    ASSERT v = '35:1/3/1/''BO-301-B2''/NULL | 35:0/3/1/''BO-301-B2''/NULL', v;
-    ASSERT (SELECT usuario_desbloqueio = 'cq_supervisor' AND data_desbloqueio = '2024-03-07 10:00:00'
-              FROM norda_pcp.bloqueio_lote_entrada WHERE id_bloqueio_lote_entrada = 8),
-        'a correction keeps who released the block and when';
-END
-$$;
-
--- Document and return correction ("Grava"): block 1 (labels 10, 12, 20, 21
--- held; the block row of 22, released alone, is not its latest record).
+-- Document and return correction ("Grava") of block 1: the block record
+-- takes the new texts; the labels' history keeps what each event recorded,
+-- and the correction files the earlier values with who and when.
+CREATE TEMPORARY TABLE t_historico_1 AS SELECT pg_temp.historico(1) AS antes,
+    CAST(date_trunc('second', CAST(clock_timestamp() AS timestamp)) AS timestamp(0)) AS inicio;
 SELECT norda_pcp.corrige_bloqueio_documento(1, 'NC-2024-001-R', 'Temperatura de 9 °C.', 'Parecer provisório.');
 
 DO $$
 DECLARE
-    v text;
+    c record;
 BEGIN
     ASSERT (SELECT format('%s/%s/%s/%s/%s', numero_documento, observacao, parecer_desbloqueio, id_setor_industria,
                           id_motivo_bloqueio)
               FROM norda_pcp.bloqueio_lote_entrada WHERE id_bloqueio_lote_entrada = 1)
          = 'NC-2024-001-R/Temperatura de 9 °C./Parecer provisório./1/1';
-    v := pg_temp.historico(1);
-    ASSERT v = '10:1/1/1/''NC-2024-001-R''/''Temperatura de 9 °C.'''
-            || ' | 12:1/1/1/''NC-2024-001-R''/''Temperatura de 9 °C.'''
-            || ' | 20:1/1/1/''NC-2024-001-R''/''Temperatura de 9 °C.'''
-            || ' | 21:1/1/1/''NC-2024-001-R''/''Temperatura de 9 °C.'''
-            || ' | 22:1/1/1/''NC-2024-001''/''Temperatura acima de 7 °C na câmara 01.''', v;
+    ASSERT pg_temp.historico(1) = (SELECT antes FROM t_historico_1), 'a correction rewrote history';
+    SELECT * INTO c FROM norda_pcp.correcao_bloqueio_lote_entrada WHERE id_bloqueio_lote_entrada = 1;
+    ASSERT format('%s/%s/%s/%s/%s -> %s/%s/%s/%s/%s by %s in %s', c.id_setor_industria_anterior,
+                  c.id_motivo_bloqueio_anterior, c.numero_documento_anterior, c.observacao_anterior,
+                  c.parecer_desbloqueio_anterior, c.id_setor_industria, c.id_motivo_bloqueio, c.numero_documento,
+                  c.observacao, c.parecer_desbloqueio, c.usuario, c.codigo_empresa)
+         = '1/1/NC-2024-001/Temperatura acima de 7 °C na câmara 01./ -> 1/1/NC-2024-001-R/Temperatura de 9 °C./Parecer provisório. by cq_qualidade in 1',
+        format('correction: %s', row_to_json(c));
+    ASSERT c.data_correcao BETWEEN (SELECT inicio FROM t_historico_1) AND LOCALTIMESTAMP(0) + interval '1 second';
 END
 $$;
 
@@ -124,11 +101,13 @@ DECLARE
 BEGIN
     FOR c IN
         SELECT * FROM (VALUES
-            ('correction without document', 'SELECT norda_pcp.corrige_bloqueio(4, 1, 1, ''  '', ''x'')',
-             '22023: OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo "Número Documento".'),
-            ('correction of an unknown block', 'SELECT norda_pcp.corrige_bloqueio(999, 1, 1, ''X'', ''x'')',
-             'P0002: Bloqueio 999 não cadastrado.'),
-            ('correction in company 2', 'SELECT norda_pcp.corrige_bloqueio(9, 1, 1, ''X'', ''x'')', '42501: %'),
+            -- A supervisor's right (see the corrections test).
+            ('label detail correction', 'SELECT norda_pcp.corrige_bloqueio(4, 1, 1, ''X'', ''x'')',
+             '42501: permission denied for function corrige_bloqueio'),
+            ('document correction of an unknown block',
+             'SELECT norda_pcp.corrige_bloqueio_documento(999, ''X'', ''x'', ''y'')', 'P0002: Bloqueio 999 não cadastrado.'),
+            ('document correction in company 2',
+             'SELECT norda_pcp.corrige_bloqueio_documento(9, ''X'', ''x'', ''y'')', 'P0002: Bloqueio 9 não cadastrado.'),
             ('document correction of a released block',
              'SELECT norda_pcp.corrige_bloqueio_documento(2, ''X'', ''x'', ''y'')',
              'P0001: ATENÇÃO! O bloqueio do documento NC-2024-002 já foi desbloqueado por cq_supervisor em 05/03/2024 16:00:00. Nada foi gravado: pesquise novamente.'),
@@ -152,8 +131,9 @@ BEGIN
              'P0001: ATENÇÃO! O bloqueio do documento NC-2024-003 já foi desbloqueado por cq_qualidade em 03/03/2024 08:30:00. Nada foi gravado: pesquise novamente.'),
             ('unknown block', 'SELECT norda_pcp.desbloqueia_documento(999, 10, 11, ''Parecer do teste.'')',
              'P0002: Bloqueio 999 não cadastrado.'),
+            -- Another company's block is answered as an unknown one.
             ('block of company 2', 'SELECT norda_pcp.desbloqueia_documento(9, 10, 11, ''Parecer do teste.'')',
-             '42501: %'),
+             'P0002: Bloqueio 9 não cadastrado.'),
             ('return release without labels', 'SELECT norda_pcp.desbloqueia_devolucao(6, 10, 11, ''Parecer do teste.'')',
              '22023: ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!')
         ) AS t (caso, comando, esperado)

@@ -145,6 +145,24 @@ private slots:
         QVERIFY(!formAlive());
     }
 
+    // A login the role gate locked out is told so, and what to do about it.
+    void lockedOutLoginIsToldWhy() {
+        t->superExec("SELECT norda.desbloqueia_login('cq_qualidade')");
+        t->superExec("SELECT norda_tentativa.registra('u:cq_qualidade', false) "
+                     "FROM generate_series(1, 10)");
+        const QByteArray previous = qgetenv("CQ_SITE_SETTINGS");
+        qputenv("CQ_SITE_SETTINGS", siteFile("certa.ini", TestDatabase::state("CQ_ROLE_PASSWORD"),
+                                             QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                        .toLocal8Bit());
+        const QStringList shown = boxesOf([&] { ex(0, 1); });
+        qputenv("CQ_SITE_SETTINGS", previous);
+        t->superExec("SELECT norda.desbloqueia_login('cq_qualidade')");
+        QCOMPARE(shown, QStringList{"Acesso bloqueado: o usuário cq_qualidade errou 10 vezes "
+                                    "seguidas a senha do papel da aplicação. Peça ao "
+                                    "administrador do sistema que libere o acesso."});
+        QVERIFY(!formAlive());
+    }
+
     void dbSyncWithoutAConnection() {
         QCOMPARE(boxesOf([&] { dbSync(0, 0, 0); }),
                  QStringList{"O sistema não entregou uma conexão com o banco de dados."});

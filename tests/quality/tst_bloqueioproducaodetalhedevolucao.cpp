@@ -318,9 +318,15 @@ private slots:
         QVERIFY2(!r.vista, qPrintable(r.texto));
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(bloco(6), (QStringList{"1", "1", "BO-301-A", " curto ", "", "False"}));
+        // The labels' history keeps the number it was blocked under.
         QCOMPARE(contar("SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada "
-                        "WHERE id_bloqueio_lote_entrada = 6 AND numero_documento = 'BO-301-A'"),
+                        "WHERE id_bloqueio_lote_entrada = 6 AND numero_documento = 'BO-301'"),
                  2);
+        QCOMPARE(
+            contar("SELECT count(*) FROM norda_pcp.correcao_bloqueio_lote_entrada "
+                   "WHERE id_bloqueio_lote_entrada = 6 AND numero_documento_anterior = 'BO-301' "
+                   "AND numero_documento = 'BO-301-A'"),
+            1);
     }
 
     // Block 6 in two steps. First: both labels ticked, the grid filtered to

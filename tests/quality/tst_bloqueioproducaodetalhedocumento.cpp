@@ -342,7 +342,8 @@ private slots:
     }
 
     // "&Grava", which the tab disables: document number, observation and
-    // opinion of the open block, and the block rows that still hold labels.
+    // opinion of the open block; the labels' history keeps what each event
+    // recorded, and the correction files the values it replaced.
     void correctionStoresTexts() {
         abrir(5, false);
         QVERIFY(dlg->B_Grava->isEnabled());
@@ -373,11 +374,12 @@ private slots:
         QCOMPARE(linha(base(), "SELECT numero_documento, observacao_parecer FROM "
                                "norda_pcp.hist_bloqueio_lote_entrada WHERE "
                                "id_hist_bloqueio_lote_entrada = 23"),
-                 (QStringList{"NC-2024-005-R", "Caixas amassadas; conferidas uma a uma."}));
-        // Label 26 was released alone: its block row holds nothing and stays.
-        QCOMPARE(linha(base(), "SELECT numero_documento FROM norda_pcp.hist_bloqueio_lote_entrada "
-                               "WHERE id_hist_bloqueio_lote_entrada = 22"),
-                 QStringList{"NC-2024-005"});
+                 (QStringList{"NC-2024-005", "Caixas amassadas no carregamento."}));
+        QCOMPARE(linha(base(), "SELECT usuario, numero_documento_anterior, observacao_anterior, "
+                               "numero_documento FROM norda_pcp.correcao_bloqueio_lote_entrada "
+                               "WHERE id_bloqueio_lote_entrada = 5"),
+                 (QStringList{"cq_qualidade", "NC-2024-005", "Caixas amassadas no carregamento.",
+                              "NC-2024-005-R"}));
     }
 
     // The server refuses (closed accounting period): the failure box, Cancel,

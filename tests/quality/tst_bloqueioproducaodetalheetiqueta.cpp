@@ -20,6 +20,7 @@ class TestBloqueioProducaoDetalheEtiqueta : public QObject {
 
     Sessao s;
     FormPtr<TF_BloqueioProducaoDetalheEtiqueta> dlg;
+    std::unique_ptr<db::Database> supervisor;
 
     db::Database& base() { return *s.host; }
 
@@ -52,6 +53,21 @@ class TestBloqueioProducaoDetalheEtiqueta : public QObject {
         return responder([&] { QTest::keyClick(edt, Qt::Key_Tab); });
     }
 
+    // The module on a supervisor's station: correcting a block is theirs.
+    void comoSupervisor() {
+        supervisor = testing::hostSession(*s.banco, 1, "cq_supervisor");
+        Data_Base().release();
+        Data_Base().adopt(supervisor->handle());
+    }
+
+    QString historicoBloco1() {
+        return linha(base(), "SELECT string_agg(CAST(row_to_json(h) AS text), '|' ORDER BY "
+                             "h.id_hist_bloqueio_lote_entrada) FROM "
+                             "norda_pcp.hist_bloqueio_lote_entrada h WHERE "
+                             "h.id_bloqueio_lote_entrada = 1")
+            .value(0);
+    }
+
     QString bloco1() {
         return linha(base(), "SELECT id_setor_industria || '|' || id_motivo_bloqueio || '|' || "
                              "numero_documento || '|' || observacao FROM "
@@ -64,6 +80,11 @@ private slots:
 
     void cleanup() {
         dlg.reset();
+        if (supervisor) {
+            Data_Base().release();
+            Data_Base().adopt(s.host->handle());
+            supervisor.reset();
+        }
         const QStringList erros = std::exchange(s.erros, {});
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
     }
@@ -177,9 +198,11 @@ private slots:
             QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(edt)); // back on the field
     }
 
-    // The correction reaches the block record and every history record of
-    // the block, release rows included.
-    void editModeSavesBlockAndHistory() {
+    // A supervisor's correction reaches the block record; the history keeps
+    // what each event recorded, and the correction files what it replaced.
+    void editModeSavesACorrectionOfTheBlock() {
+        comoSupervisor();
+        const QString historico = historicoBloco1();
         abrir(HistoricoEtiqueta10, false);
         QVERIFY(dlg->B_Grava->isEnabled());
         QVERIFY(digitar(dlg->Edt_SetorResponsavel, "20").texto.isEmpty());
@@ -213,18 +236,12 @@ private slots:
         QVERIFY(!dlg->isVisible());
 
         QCOMPARE(bloco1(), QString("2|3|NC-2024-001-R| Corrigido pela qualidade "));
-        QCOMPARE(numero(base(), "SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada "
-                                "WHERE id_bloqueio_lote_entrada = 1"),
-                 numero(base(), "SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada "
-                                "WHERE id_bloqueio_lote_entrada = 1 AND id_setor_industria = 2 "
-                                "AND id_motivo_bloqueio = 3 AND numero_documento = "
-                                "'NC-2024-001-R' AND observacao_parecer = ' Corrigido pela "
-                                "qualidade '"));
-        // Label 22's single release belongs to no block and stays as it was.
-        QCOMPARE(linha(base(), "SELECT id_motivo_bloqueio, numero_documento IS NULL FROM "
-                               "norda_pcp.hist_bloqueio_lote_entrada WHERE "
-                               "id_hist_bloqueio_lote_entrada = 13"),
-                 (QStringList{"6", "True"}));
+        QCOMPARE(historicoBloco1(), historico);
+        QCOMPARE(linha(base(),
+                       "SELECT usuario, id_setor_industria_anterior, numero_documento_anterior, "
+                       "numero_documento FROM norda_pcp.correcao_bloqueio_lote_entrada "
+                       "WHERE id_bloqueio_lote_entrada = 1"),
+                 (QStringList{"cq_supervisor", "1", "NC-2024-001", "NC-2024-001-R"}));
     }
 
     void saveRefusals() {
@@ -250,21 +267,26 @@ private slots:
     }
 
     void saveFailureClosesWithCancel() {
+        comoSupervisor();
         s.banco->superExec(
             "CREATE FUNCTION public.falha_forcada() RETURNS trigger LANGUAGE plpgsql AS "
             "$$ BEGIN RAISE EXCEPTION 'Falha forçada no teste.'; END $$");
         s.banco->superExec(
-            "CREATE TRIGGER tg_falha BEFORE UPDATE ON norda_pcp.hist_bloqueio_lote_entrada "
+            "CREATE TRIGGER tg_falha BEFORE UPDATE ON norda_pcp.bloqueio_lote_entrada "
             "FOR EACH ROW EXECUTE FUNCTION public.falha_forcada()");
         abrir(HistoricoEtiqueta10, false);
         const QString antes = bloco1();
         dlg->Edt_NumeroDocumento->setText("NC-FALHA");
         const Resposta r = responder([&] { dlg->B_Grava->click(); });
-        s.banco->superExec("DROP TRIGGER tg_falha ON norda_pcp.hist_bloqueio_lote_entrada");
+        s.banco->superExec("DROP TRIGGER tg_falha ON norda_pcp.bloqueio_lote_entrada");
         QCOMPARE(r.texto, QString("Falha ao gravar dados do Bloqueio!\r\nFalha forçada no teste."));
         QCOMPARE(r.icone, QMessageBox::Critical);
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
-        QCOMPARE(bloco1(), antes); // the block record's update went back too
+        QCOMPARE(bloco1(), antes);
+        // The correction filed before the failing write went back with it.
+        QCOMPARE(numero(base(), "SELECT count(*) FROM norda_pcp.correcao_bloqueio_lote_entrada "
+                                "WHERE numero_documento = 'NC-FALHA'"),
+                 0);
     }
 };
 

@@ -30,7 +30,9 @@ private slots:
     }
 
     void everyStatementPlansOnTheServer() {
-        auto sessao = hostSession(*t, 1);
+        // A supervisor may run every statement, the label detail's
+        // correction included.
+        auto sessao = hostSession(*t, 1, "cq_supervisor");
         QStringList recursos;
         QDirIterator it(":/", {"*.sql"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())

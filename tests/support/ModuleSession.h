@@ -33,11 +33,12 @@ inline QString writeSiteSettings(const QTemporaryDir& dir, const QString& user =
     return path;
 }
 
-// The host's own session: logged in, through the role gate, with language
-// settings and a company.
-inline std::unique_ptr<db::Database> hostSession(const TestDatabase& t, int company = 1) {
+// The host's own session: logged in (as the plant user unless another user
+// is named), through the role gate, with language settings and a company.
+inline std::unique_ptr<db::Database> hostSession(const TestDatabase& t, int company = 1,
+                                                 const QString& user = {}) {
     auto host = std::make_unique<db::Database>();
-    host->setParams(t.loginParams());
+    host->setParams(t.loginParams(user));
     host->open();
     TestDatabase::enableRole(*host);
     host->execute("CALL NORDA.SET_NLS_PARAMETERS()");

@@ -1,6 +1,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SiteSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -104,6 +105,72 @@ private slots:
                                  ? dir.filePath("nenhum.ini")
                                  : write(content, QFileDevice::Permissions(permissions));
         QCOMPARE(refusal(path), "O arquivo de configuração " + path + " " + message);
+    }
+
+    // Another user who may write into a folder may replace the file or the
+    // link in it; a link is followed and its target checked like the file.
+    void refusesWhatOthersMayReplace_data() {
+        QTest::addColumn<int>("linkFolder");   // permissions; 0: no link, the file is read directly
+        QTest::addColumn<int>("targetFolder"); // permissions of the file's folder
+        QTest::addColumn<int>("file");         // permissions of the file
+        QTest::addColumn<QString>(
+            "refused"); // which folder is named: "link", "target"; empty: read
+
+        const int priv = int(kPrivate);
+        const int ownFolder =
+            int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const int openFolder = ownFolder | int(QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                               QFileDevice::ExeOther);
+        const int groupFolder = ownFolder | int(QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup);
+        QTest::newRow("folder anyone may write to") << 0 << openFolder << priv << "target";
+        QTest::newRow("folder the group may write to") << 0 << groupFolder << priv << "target";
+        QTest::newRow("link to a file in an open folder")
+            << ownFolder << openFolder << priv << "target";
+        QTest::newRow("link in an open folder") << openFolder << ownFolder << priv << "link";
+        QTest::newRow("link between private folders") << ownFolder << ownFolder << priv << "";
+    }
+
+    void refusesWhatOthersMayReplace() {
+        QFETCH(int, linkFolder);
+        QFETCH(int, targetFolder);
+        QFETCH(int, file);
+        QFETCH(QString, refused);
+        QTemporaryDir base;
+        const QString target = base.filePath("alvo");
+        const QString links = base.filePath("links");
+        QVERIFY(QDir().mkdir(target) && QDir().mkdir(links));
+        const QString real = target + "/site.ini";
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kUsable);
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::Permissions(file)));
+        QString path = real;
+        if (linkFolder) {
+            path = links + "/site.ini";
+            QVERIFY(QFile::link(real, path));
+            QVERIFY(QFile::setPermissions(links, QFileDevice::Permissions(linkFolder)));
+        }
+        QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions(targetFolder)));
+
+        const QString folder = refused == "link" ? links : target;
+        QCOMPARE(refusal(path),
+                 refused.isEmpty()
+                     ? QString()
+                     : "O arquivo de configuração " + path + " está na pasta " + folder +
+                           ", que outros usuários podem alterar (use chmod go-w " + folder + ").");
+    }
+
+    // A link leads to a file others may read: refused as that file would be.
+    void followsALinkToAFileOthersMayRead() {
+        const QString real = write(kUsable, kGroupReadable);
+        const QString link = dir.filePath("atalho.ini");
+        QFile::remove(link);
+        QVERIFY(QFile::link(real, link));
+        QCOMPARE(refusal(link), "O arquivo de configuração " + link +
+                                    " contém senhas e não pode ser lido por outros usuários (use "
+                                    "chmod 600).");
     }
 
     void readsAPrivateFileAsWritten() {
