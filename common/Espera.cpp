@@ -101,14 +101,20 @@ void TEspera::passo() {
         throw EsperaCancelada();
 }
 
-void TEspera::aguarda() {
+void TEspera::confirma() {
+    aguarda(true);
+    if (cancelada_)
+        throw EsperaCancelada();
+}
+
+void TEspera::aguarda(bool semIntervalo) {
     const qint64 decorrido = relogio_.elapsed();
     if (!painel_ && decorrido >= atrasoMs && janela_) {
         painel_ = std::make_unique<Painel>(janela_->window(), texto_, [this] { cancela(); });
         // Only the panel takes input now, and something can still be clicked.
         cursor_.allowInputOnlyTo(painel_->quadro(), [this] { painel_->cancela(); });
         cursor_.change(Qt::BusyCursor);
-    } else if (!painel_ || decorrido - pintadoEm_ < IntervaloPinturaMs) {
+    } else if (!painel_ || (!semIntervalo && decorrido - pintadoEm_ < IntervaloPinturaMs)) {
         return;
     }
     pintadoEm_ = decorrido;

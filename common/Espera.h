@@ -27,8 +27,9 @@ public:
 // While it lives, a statement on Data_Base that runs long keeps the window
 // painted, and Cancelar cancels it on the server: the statement ends with
 // db::Cancelled. Work of the client's own calls passo() now and then, which
-// throws EsperaCancelada once the user has cancelled. comEspera() runs an
-// action that way and tells whether it was cancelled.
+// throws EsperaCancelada once the user has cancelled, and confirma() just
+// before its result is kept, so that a cancel the user pressed always wins.
+// comEspera() runs an action that way and tells whether it was cancelled.
 class TEspera {
 public:
     TEspera(QWidget* janela, const QString& texto);
@@ -38,6 +39,10 @@ public:
 
     // Keeps the window alive; throws EsperaCancelada once cancelled.
     void passo();
+    // The last moment the action can still be cancelled, just before its result is
+    // kept: takes the input waiting, however recently it last looked, and throws
+    // EsperaCancelada if the user cancelled.
+    void confirma();
     bool cancelada() const { return cancelada_; }
 
     // How long an action runs before the panel shows (tests shorten it).
@@ -45,7 +50,7 @@ public:
 
 private:
     class Painel;
-    void aguarda();
+    void aguarda(bool semIntervalo = false);
     void cancela();
 
     ui::WaitCursor cursor_;

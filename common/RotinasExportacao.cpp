@@ -44,6 +44,9 @@ public:
             return excel::Cell::fromNumber(v.toDouble());
         return excel::Cell::fromText(v.toString());
     }
+    // Closing a large workbook takes seconds: the window stays alive and Cancelar works.
+    void finishing() const override { espera_.passo(); }
+    void replacing() const override { espera_.confirma(); }
 
 private:
     const ui::GridExport& view_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -38,8 +39,9 @@ int digits(const char* p, int n) {
 // The server's text of a number. Plain decimals of up to 15 digits (ids,
 // codes, weights) are read directly: the digits as a whole number, exact in a
 // double, divided by an exact power of ten, which rounds as a full parser
-// would. Anything else goes to the full parser.
-double parseNumber(const char* s, int len) {
+// would. Anything else goes to the full parser. `scale` tells the decimal
+// places of a plain decimal, -1 for anything else.
+double parseNumber(const char* s, int len, int& scale) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = s;
@@ -60,9 +62,11 @@ double parseNumber(const char* s, int len) {
         }
     }
     if (p == end && count > 0 && count <= 15) {
+        scale = std::max(decimals, 0);
         const double v = decimals > 0 ? double(digits) / kPowers[decimals] : double(digits);
         return negative ? -v : v;
     }
+    scale = -1;
     double v = 0;
     std::from_chars(s, end, v);
     return v;
@@ -232,10 +236,13 @@ void RowCache::appendCell(Column& col, const char* cell, int length) {
     case Storage::Number: {
         double v = 0;
         if (!null) {
-            if (col.kind == Variant::Kind::Boolean)
+            if (col.kind == Variant::Kind::Boolean) {
                 v = (cell[0] == 't') ? 1 : 0;
-            else
-                v = parseNumber(cell, length);
+            } else {
+                int scale = 0;
+                v = parseNumber(cell, length, scale);
+                col.scale = scale < 0 || col.scale < 0 ? -1 : std::max(col.scale, scale);
+            }
         }
         col.numbers.push_back(v);
         col.nulls.push_back(null);
@@ -323,6 +330,8 @@ void RowCache::setValue(int row, int col, const Variant& v) {
     switch (c.storage) {
     case Storage::Number:
         c.numbers[size_t(row)] = v.isNull() ? 0 : v.toDouble();
+        if (c.numbers[size_t(row)] != std::trunc(c.numbers[size_t(row)]))
+            c.scale = -1; // no longer known
         break;
     case Storage::DateTime:
         c.instants[size_t(row)] = v.isNull() ? 0 : dateTimeToInstant(v.toDateTime());

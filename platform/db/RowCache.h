@@ -151,6 +151,9 @@ public:
         TextColumn texts;                    // Text: as fetched, UTF-8
         ChunkedBits nulls;
         std::unordered_map<int, QString> editedText; // texts changed after the fetch
+        // Number: the most decimal places of its values while every one is a plain
+        // decimal of up to 15 digits (so value * 10^scale is a whole number); -1 otherwise.
+        int scale = 0;
     };
 
     void clear();

@@ -33,7 +33,8 @@ struct ColumnSpec {
     int width = 0;
 };
 
-// The table to write. Cells are read row by row, possibly more than once.
+// The table to write. Cells are read row by row, possibly more than once. Throwing from
+// any call abandons the file: the target is left as it was.
 class SheetSource {
 public:
     virtual ~SheetSource() = default;
@@ -41,6 +42,11 @@ public:
     virtual ColumnSpec column(int col) const = 0;
     virtual int rowCount() const = 0;
     virtual Cell cell(int row, int col) const = 0;
+    // About every 50 ms while the writer finishes the file (closing and flushing it, which
+    // takes seconds for a large sheet) and reads no cell; on the caller's thread.
+    virtual void finishing() const {}
+    // The last call, with the file complete, just before it replaces the target.
+    virtual void replacing() const {}
 };
 
 // The file could not be written; an existing file at that path is left as it was.

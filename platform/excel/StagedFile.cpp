@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <chrono>
+#include <future>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,8 @@ namespace {
 QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+constexpr std::chrono::milliseconds kFinishingInterval{50};
 
 } // namespace
 
@@ -54,9 +59,8 @@ StagedFile::~StagedFile() {
         ::unlink(QFile::encodeName(tempPath_).constData());
 }
 
-void StagedFile::commit() {
-    const QByteArray temp = QFile::encodeName(tempPath_);
-    const int fd = ::open(temp.constData(), O_RDONLY | O_CLOEXEC);
+void StagedFile::flush() const {
+    const int fd = ::open(QFile::encodeName(tempPath_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         fail(systemError(errno));
     const int synced = ::fsync(fd);
@@ -64,7 +68,11 @@ void StagedFile::commit() {
     ::close(fd);
     if (synced != 0)
         fail(systemError(syncError));
-    if (std::rename(temp.constData(), QFile::encodeName(target_).constData()) != 0)
+}
+
+void StagedFile::replaceTarget() {
+    if (std::rename(QFile::encodeName(tempPath_).constData(),
+                    QFile::encodeName(target_).constData()) != 0)
         fail(systemError(errno));
     committed_ = true;
 }
@@ -73,6 +81,19 @@ void StagedFile::fail(const QString& reason) const {
     throw WriteError(
         target_,
         QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(target_, reason));
+}
+
+void finishFile(StagedFile& file, const SheetSource& source, const std::function<void()>& close) {
+    // The future's destructor waits for the worker, also when finishing() throws.
+    std::future<void> done = std::async(std::launch::async, [&file, &close] {
+        close();
+        file.flush();
+    });
+    while (done.wait_for(kFinishingInterval) != std::future_status::ready)
+        source.finishing();
+    done.get();
+    source.replacing();
+    file.replaceTarget();
 }
 
 } // namespace excel::detail

@@ -422,8 +422,7 @@ void writeXls(const QString& path, const SheetSource& source, const QString& she
         if (uint64_t(ole.written()) != expected)
             file.fail(QStringLiteral("os dados mudaram durante a gravação"));
     }
-    ole.close();
-    file.commit();
+    finishFile(file, source, [&ole] { ole.close(); });
 }
 
 } // namespace excel

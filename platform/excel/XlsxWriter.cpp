@@ -1,4 +1,5 @@
 #include "Excel.h"
+#include "NumericLocale.h"
 #include "SheetPlan.h"
 #include "StagedFile.h"
 #include "WriterOptions.h"
@@ -145,14 +146,15 @@ void writeXlsx(const QString& path, const SheetSource& source, const QString& sh
                const XlsxOptions& options) {
     StagedFile file(path);
     const std::vector<ColumnLayout> layout = layoutColumns(source);
-    {
-        Workbook book(file, options);
-        for (const SheetPart& part :
-             planSheets(source.rowCount(), source.columnCount(), kMaxRows, kMaxCols, sheetName))
-            writeSheet(book, part, source, layout, path);
+    const CNumericLocale plainNumbers;
+    Workbook book(file, options);
+    for (const SheetPart& part :
+         planSheets(source.rowCount(), source.columnCount(), kMaxRows, kMaxCols, sheetName))
+        writeSheet(book, part, source, layout, path);
+    finishFile(file, source, [&book] {
+        const CNumericLocale closingThread;
         book.close();
-    }
-    file.commit();
+    });
 }
 
 } // namespace detail

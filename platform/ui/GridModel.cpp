@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -553,6 +555,38 @@ QString GridModel::groupCaption(const QModelIndex& group) const {
 
 // ---- summaries ---------------------------------------------------------------
 
+namespace {
+
+// Decimals (weights are numeric(…,3)) add up in whole units of their last
+// place: the total is the double nearest to the decimal sum, not one that
+// drifts with the rows (0.1 + 0.2 is 0.3, never 0.30000000000000004).
+class ColumnSum {
+public:
+    explicit ColumnSum(int scale)
+        : scale_(scale >= 0 && scale < int(std::size(kPowers)) ? scale : -1) {}
+
+    void add(double v) {
+        plain_ += v;
+        if (scale_ < 0)
+            return;
+        const double scaled = v * kPowers[scale_];
+        // Up to 15 digits a decimal's units are exact in a double.
+        if (!(std::fabs(scaled) < 1e15) ||
+            __builtin_add_overflow(units_, std::int64_t(std::llround(scaled)), &units_))
+            scale_ = -1;
+    }
+
+    double value() const { return scale_ < 0 ? plain_ : double(units_) / kPowers[scale_]; }
+
+private:
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    int scale_;
+    std::int64_t units_ = 0;
+    double plain_ = 0;
+};
+
+} // namespace
+
 GridModel::Summary GridModel::summarize(int c, int first, int last) const {
     Summary s;
     const int f = fieldIndex(c);
@@ -561,6 +595,7 @@ GridModel::Summary GridModel::summarize(int c, int first, int last) const {
     const db::RowCache& cache = query_->cache();
     const db::RowCache::Column& col = cache.column(f);
     const bool numbers = col.storage == db::RowCache::Storage::Number;
+    ColumnSum sum(numbers ? col.scale : -1);
     for (int p = first; p < last; ++p) {
         const int r = rows_[size_t(p)];
         if (col.nulls[size_t(r)])
@@ -570,9 +605,10 @@ GridModel::Summary GridModel::summarize(int c, int first, int last) const {
             s.min = v;
         if (s.count == 0 || v > s.max)
             s.max = v;
-        s.sum += v;
+        sum.add(v);
         ++s.count;
     }
+    s.sum = sum.value();
     return s;
 }
 

@@ -1,3 +1,4 @@
+#include "common/Espera.h"
 #include "common/Rotinas.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
@@ -16,7 +17,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest>
+
+#include <utility>
 
 using namespace testing;
 
@@ -451,6 +455,56 @@ private slots:
             all << g;
         QCOMPARE(exported, all);
         QVERIFY(grid->visibleRows().empty()); // the screen stays collapsed
+    }
+
+    void aCancelAtTheLastMomentWins_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xlsx") << "cancelada.xlsx";
+        QTest::newRow("xls") << "cancelada.xls";
+    }
+
+    // Cancelar pressed once every row is in, while the workbook is closed or just
+    // after, wins: no file, no leftover, no completion message.
+    void aCancelAtTheLastMomentWins() {
+        QFETCH(QString, name);
+        const bool xls = name.endsWith(".xls");
+        qint64 finishedSize = 0; // .xls: the size of a finished export of the grid
+        if (xls) {
+            User first;
+            first.fileName = dir->filePath("referencia.xls");
+            exportWith(first);
+            finishedSize = QFileInfo(first.fileName).size();
+            QVERIFY(QFile::remove(first.fileName));
+        }
+        // The staged file at its end: an .xlsx is written out only when the workbook
+        // closes, an .xls is complete at a finished export's size.
+        const auto atTheEnd = [&] {
+            for (const QFileInfo& f :
+                 QDir(dir->path()).entryInfoList({"*.tmp"}, QDir::Files | QDir::Hidden))
+                if (xls ? f.size() == finishedSize : f.size() > 0)
+                    return true;
+            return false;
+        };
+        const int delay = std::exchange(TEspera::atrasoMs, 0); // the panel at once
+        bool pressed = false;
+        QTimer watch; // runs whenever the export looks at its window
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* cancel = grid->findChild<QPushButton*>("B_CancelarEspera");
+            if (pressed || !cancel || !cancel->isEnabled() || !atTheEnd())
+                return;
+            pressed = true;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        watch.start(0);
+        User user;
+        user.fileName = dir->filePath(name);
+        exportWith(user);
+        watch.stop();
+        TEspera::atrasoMs = delay;
+        QVERIFY(pressed);
+        QCOMPARE(user.messages, QStringList());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(listing(), QStringList());
     }
 
     void failedWriteReachesTheHandler_data() {

@@ -7,6 +7,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridModel.h"
+#include "quality/ListaSelecao.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/quality/bloqueio_apoio.h"
 #include "tests/support/ModuleSession.h"
@@ -14,6 +15,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -22,6 +26,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+
+#include <clocale>
+#include <cmath>
 
 using namespace testing;
 
@@ -468,6 +475,95 @@ private slots:
         QCOMPARE(out.value(0), QString("Código"));
         QCOMPARE(out.value(1), QString("Quantidade"));
         QCOMPARE(out.value(2).toInt(), labels().recordCount() + 1);
+    }
+
+    // In the plant's locale every tab's list exports to both formats and reads back
+    // with the same numbers the grid holds, to the last bit (weights such as a
+    // document's 97.900 included): no decimal comma in the file.
+    void everyTabExportsExactNumbers_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("extension");
+        for (const char* extension : {"xlsx", "xls"}) {
+            QTest::addRow("labels, %s", extension)
+                << int(TF_BloqueioProducao::AbaEtiquetas) << "Spb_ExportaExcel" << extension;
+            QTest::addRow("documents, %s", extension)
+                << int(TF_BloqueioProducao::AbaDocumentos) << "SpeedButton4" << extension;
+            QTest::addRow("returns, %s", extension)
+                << int(TF_BloqueioProducao::AbaDevolucoes) << "SpeedButton10" << extension;
+        }
+    }
+
+    void everyTabExportsExactNumbers() {
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        QFETCH(QString, extension);
+        QCOMPARE(QByteArray(std::localeconv()->decimal_point), QByteArray(",")); // the plant's
+        listEverything();
+        form->PgC_ControleQualidade->setCurrentIndex(tab);
+        if (tab == TF_BloqueioProducao::AbaDevolucoes)
+            form->RdG_SituacaoDevolucao->button(2)->click(); // released ones too
+        TListaSelecao& list = form->lista(tab);
+        db::Query& q = *list.query;
+        QVERIFY(q.active() && q.recordCount() > 0);
+
+        const QString file = dir.filePath("aba%1.%2").arg(tab).arg(extension);
+        QString done;
+        onNextModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            onNextModal([&](QWidget* box) {
+                done = qobject_cast<QMessageBox*>(box)->text();
+                qobject_cast<QMessageBox*>(box)->accept();
+            });
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        form->findChild<QToolButton*>(button)->click();
+        QCOMPARE(done, QString("Exportação do grid concluída."));
+
+        QProcess reader;
+        reader.start("/usr/bin/python3", {READER_SCRIPT, file});
+        QVERIFY(reader.waitForFinished(120000));
+        const QByteArray errors = reader.readAllStandardError();
+        QVERIFY2(reader.exitCode() == 0 && errors.isEmpty(), errors.constData());
+        const QJsonObject sheet = QJsonDocument::fromJson(reader.readAllStandardOutput())
+                                      .object()["sheets"]
+                                      .toArray()[0]
+                                      .toObject();
+        const QJsonObject rows = sheet["rows"].toObject();
+        QCOMPARE(sheet["nrows"].toInt(), q.recordCount() + 1);
+
+        // Each numeric column's values, in any order, against the grid's.
+        ui::DataGrid* grid = list.grid;
+        int fractional = 0;
+        const QJsonArray header = rows["0"].toArray();
+        for (int c = 0; c < header.size(); ++c) {
+            const QString caption = header[c].toObject()["v"].toString();
+            int field = -1;
+            for (int g : grid->visibleColumns())
+                if (grid->column(g).caption == caption)
+                    field = q.fieldIndex(grid->column(g).field);
+            QVERIFY2(field >= 0, qPrintable(caption));
+            const db::RowCache::Column& values = q.cache().column(field);
+            if (values.storage != db::RowCache::Storage::Number ||
+                values.kind == db::Variant::Kind::Boolean)
+                continue;
+            QList<double> inGrid, inFile;
+            for (int r = 0; r < q.recordCount(); ++r) {
+                if (!q.isNull(r, field))
+                    inGrid << q.number(r, field);
+                const QJsonObject cell = rows[QString::number(r + 1)].toArray()[c].toObject();
+                if (cell["t"].toString() == "number")
+                    inFile << cell["v"].toDouble();
+            }
+            std::sort(inGrid.begin(), inGrid.end());
+            std::sort(inFile.begin(), inFile.end());
+            QVERIFY2(inFile == inGrid, qPrintable(caption));
+            for (double v : inGrid)
+                fractional += v != std::trunc(v);
+        }
+        QVERIFY(fractional > 0); // weights with decimals were among them
     }
 
     void otherTabsListTheirBlocks() {

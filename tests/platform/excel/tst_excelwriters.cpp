@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <clocale>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -33,6 +34,30 @@ public:
     ColumnSpec column(int col) const override { return columns[col]; }
     int rowCount() const override { return int(rows.size()); }
     Cell cell(int row, int col) const override { return rows[row][col]; }
+};
+
+// A table that looks at the staged file when the writer asks its last word, and may
+// refuse it.
+class WatchedSource : public TableSource {
+public:
+    struct Refused {};
+
+    QString folder;
+    bool refuse = false;
+    mutable int replacings = 0;
+    mutable QByteArray staged; // the temporary file as replacing() found it
+
+    void replacing() const override {
+        ++replacings;
+        const QDir dir(folder);
+        const QStringList files =
+            dir.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+        QFile file(dir.filePath(files.value(0)));
+        if (files.size() == 1 && file.open(QIODevice::ReadOnly))
+            staged = file.readAll();
+        if (refuse)
+            throw Refused();
+    }
 };
 
 // A table computed from the coordinates; columns are captioned C1, C2, ...
@@ -112,7 +137,13 @@ class TestExcelWriters : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        // The plant's run really has the decimal comma in the C library (a missing
+        // locale would quietly make it a second run in C).
+        if (qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("pt_BR")))
+            QCOMPARE(QByteArray(std::localeconv()->decimal_point), QByteArray(","));
+    }
 
     void valuesKeepTheirTypes_data();
     void valuesKeepTheirTypes();
@@ -131,6 +162,8 @@ private slots:
     void failedWriteLeavesNothingBehind();
     void successfulWriteReplacesTheFile_data();
     void successfulWriteReplacesTheFile();
+    void theSourceHasTheLastWord_data();
+    void theSourceHasTheLastWord();
 
 private:
     static void addFormats() {
@@ -569,6 +602,61 @@ void TestExcelWriters::successfulWriteReplacesTheFile() {
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(cellOf(book, 0, 1, 0)[QLatin1String("v")].toDouble(), 12.5);
+}
+
+void TestExcelWriters::theSourceHasTheLastWord_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("refuse");
+    for (const char* ext : {"xlsx", "xls"}) {
+        QTest::addRow("%s, kept", ext) << ext << false;
+        QTest::addRow("%s, refused", ext) << ext << true;
+    }
+}
+
+// replacing() comes once, with the file complete and nothing left to write, and
+// refusing it there leaves the old file as it was.
+void TestExcelWriters::theSourceHasTheLastWord() {
+    QFETCH(QString, extension);
+    QFETCH(bool, refuse);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("saida.") + extension);
+    const QByteArray old("versão antiga");
+    QFile existing(target);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write(old);
+    existing.close();
+    WatchedSource source;
+    source.folder = dir.path();
+    source.refuse = refuse;
+    source.columns = {{QStringLiteral("Peso"), QStringLiteral(",0.000")},
+                      {QStringLiteral("Nome"), {}}};
+    for (int i = 0; i < 500; ++i)
+        source.rows.push_back(
+            {Cell::fromNumber(i * 0.125), Cell::fromText(QStringLiteral("linha %1").arg(i))});
+
+    bool refused = false;
+    try {
+        writerFor(extension)(target, source, QStringLiteral("Sheet1"));
+    } catch (const WatchedSource::Refused&) {
+        refused = true;
+    }
+    QCOMPARE(refused, refuse);
+    QCOMPARE(source.replacings, 1);
+    QCOMPARE(entriesOf(dir.path()), QStringList{QFileInfo(target).fileName()});
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    if (refuse) {
+        QCOMPARE(bytes, old);
+        QVERIFY(source.staged.size() > old.size()); // it was complete, and thrown away
+        return;
+    }
+    QCOMPARE(source.staged, bytes);
+    QJsonObject book;
+    readBack(target, book, QStringLiteral("-1"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(cellOf(book, 0, 500, 0)[QLatin1String("v")].toDouble(), 499 * 0.125);
 }
 
 QTEST_GUILESS_MAIN(TestExcelWriters)

@@ -3,6 +3,7 @@
 #include "platform/ui/DataGrid.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -11,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QAbstractItemModelTester>
 #include <QtTest>
 
 #include <memory>
@@ -218,6 +218,27 @@ private slots:
 
         grid->clearFilters();
         QCOMPARE(grid->footerText(Peso), QString("55.013,750"));
+    }
+
+    // A sum of decimals is the decimal sum (97.900), whichever way the doubles
+    // of its terms round; the group rows' sums too.
+    void decimalSumsAreExact() {
+        query->close();
+        query->setSql({"SELECT 0 AS selecionado, g AS id_lote_entrada, 'Bloqueada' AS status,",
+                       "       CAST((ARRAY[9.805, 38.303, 5.135, 44.657])[g] AS numeric(12,3))",
+                       "         AS peso, 1 AS quantidade_etiqueta,",
+                       "       DATE '2026-01-01' AS data_producao, 'Sul' AS regiao",
+                       "  FROM generate_series(1, 4) g ORDER BY g"});
+        query->open();
+        double plain = 0;
+        for (int r = 0; r < query->recordCount(); ++r)
+            plain += query->number(r, field("PESO"));
+        QVERIFY(plain != 97.9); // the doubles alone drift
+        QCOMPARE(grid->footerText(Peso), QString("97,900"));
+        QVERIFY2(*grid->footerValue(Peso) == 97.9,
+                 qPrintable(QString::number(*grid->footerValue(Peso), 'g', 17)));
+        grid->groupBy(Regiao);
+        QVERIFY(*grid->model()->groupSummaryValue(grid->model()->index(0, 0), Peso) == 97.9);
     }
 
     void groupRowsCarryTheirOwnSummaries() {
