@@ -51,10 +51,6 @@ CREATE TABLE norda_pcp.hist_bloqueio_lote_entrada (
     id_bloqueio_lote_entrada       bigint,
     numero_documento               varchar(100),
     observacao_parecer             varchar(2000),
-    -- company of the label's warehouse, kept by the server (see below);
-    -- null only on a record whose label does not exist, which its foreign
-    -- key then refuses
-    codigo_empresa                 integer,
     CONSTRAINT pk_hist_bloqueio_lote_entrada PRIMARY KEY (id_hist_bloqueio_lote_entrada),
     CONSTRAINT fk_hist_bloqueio_lote_entrada_lote FOREIGN KEY (id_lote_entrada)
         REFERENCES norda_pcp.lote_entrada (id_lote_entrada),
@@ -76,25 +72,3 @@ CREATE INDEX ix_hist_bloqueio_lote_entrada_ultimo
     ON norda_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, data_operacao, id_hist_bloqueio_lote_entrada);
 CREATE INDEX ix_hist_bloqueio_lote_entrada_bloq
     ON norda_pcp.hist_bloqueio_lote_entrada (id_bloqueio_lote_entrada);
-
--- The row-level policies keep each user to the companies they may work with.
--- A history record's company is its label's warehouse's; kept on the record
--- so that the policy is a plain comparison rather than a look-up of the label
--- for every history row a list reads. Whatever a writer gives is replaced.
-CREATE FUNCTION norda_pcp.tg_hist_bloqueio_empresa()
-    RETURNS trigger
-    LANGUAGE plpgsql SECURITY DEFINER
-    SET search_path = pg_catalog, pg_temp
-AS $$
-BEGIN
-    SELECT al.codigo_empresa INTO NEW.codigo_empresa
-      FROM norda_pcp.lote_entrada le
-      JOIN norda_mat.almoxarifado al ON al.codigo_almoxarifado = le.codigo_almoxarifado
-     WHERE le.id_lote_entrada = NEW.id_lote_entrada;
-    RETURN NEW;
-END
-$$;
-
-CREATE TRIGGER tg_hist_bloqueio_empresa
-    BEFORE INSERT OR UPDATE ON norda_pcp.hist_bloqueio_lote_entrada
-    FOR EACH ROW EXECUTE FUNCTION norda_pcp.tg_hist_bloqueio_empresa();
