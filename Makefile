@@ -3,7 +3,7 @@ BUILD   ?= build
 RUN     ?= .run
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps build demo station test bench db-start db-stop clean format
+.PHONY: all deps build demo station test bench package db-start db-stop clean format
 
 all: build
 
@@ -27,6 +27,9 @@ test: build
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 db-start: deps
 	@scripts/demo.sh --db-only

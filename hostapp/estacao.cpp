@@ -58,9 +58,12 @@ int main(int argc, char** argv) {
     QCommandLineParser cli;
     cli.setApplicationDescription(
         QStringLiteral("Shop-floor station: the label inquiry fed by a serial barcode reader or "
-                       "the keyboard."));
+                       "the keyboard. See cq_estacao(1)."));
     cli.addHelpOption();
-    const QCommandLineOption settings("settings", "Site settings file (INI).", "file");
+    const QCommandLineOption settings("settings",
+                                      "Site settings file (INI); default: CQ_SITE_SETTINGS, else "
+                                      "~/.config/controle_qualidade/site.ini.",
+                                      "file");
     const QCommandLineOption company("company", "Company to work with.", "code", "1");
     const QCommandLineOption screenshot("screenshot", "Save a picture of the window and close it.",
                                         "file");

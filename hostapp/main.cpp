@@ -43,10 +43,13 @@ struct Library {
     }
 };
 
+// Beside the program or one folder up in a build tree; where the package puts
+// it, relative to the installed program.
 QString defaultModulePath() {
     const QDir here(QCoreApplication::applicationDirPath());
     for (const QString& candidate :
-         {here.filePath("libcontrole_qualidade.so"), here.filePath("../libcontrole_qualidade.so")})
+         {here.filePath("libcontrole_qualidade.so"), here.filePath("../libcontrole_qualidade.so"),
+          here.filePath(QStringLiteral(CQ_MODULE_DIR_FROM_BIN "/libcontrole_qualidade.so"))})
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     return QStringLiteral("libcontrole_qualidade.so");
@@ -135,9 +138,14 @@ int main(int argc, char** argv) {
     startup::applyLocale(locale);
     app.setApplicationName(QStringLiteral("Norda ERP (demo)"));
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Demo host of the quality-control module."));
+    cli.setApplicationDescription(
+        QStringLiteral("Demo host of the quality-control module: logs in with the site settings, "
+                       "loads the module and opens its screen. See cq_demo_host(1)."));
     cli.addHelpOption();
-    const QCommandLineOption settings("settings", "Site settings file (INI).", "file");
+    const QCommandLineOption settings("settings",
+                                      "Site settings file (INI); default: CQ_SITE_SETTINGS, else "
+                                      "~/.config/controle_qualidade/site.ini.",
+                                      "file");
     const QCommandLineOption module("module", "The module library to load.", "file");
     const QCommandLineOption company("company", "Company to work with.", "code", "1");
     const QCommandLineOption language("language", "1 Portuguese, 2 Spanish, 3 English.", "n", "1");

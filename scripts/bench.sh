@@ -28,6 +28,15 @@ chmod 755 "$root/.run"
 super() { "$root/scripts/pgcluster.sh" psql "$pg" -q -v ON_ERROR_STOP=1 "$@"; }
 conninfo="host=$pg/sock dbname=$db user=postgres"
 
+# A database generated before the module's layer came as migrations is
+# generated again; a later one takes the layer's new migrations.
+if super -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
+  if [ "$(super -d "$db" -tAc "SELECT to_regclass('controle_qualidade.migracao') IS NOT NULL")" = t ]; then
+    "$root/db/upgrade" --conninfo "$conninfo" >/dev/null
+  else
+    super -d postgres -c "DROP DATABASE $db WITH (FORCE)"
+  fi
+fi
 if ! super -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
   echo "== demo generation: $labels labels ($layout)"
   super -d postgres -c "CREATE DATABASE $db"

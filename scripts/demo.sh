@@ -36,20 +36,27 @@ INI
 fi
 value() { sed -n "s/^$1=//p" "$site"; }
 
-# A database whose load never finished (interrupted, failed) has no marker:
-# it is built again.
+# A database whose load never finished (interrupted, failed) has no marker,
+# and one loaded before the module's layer came as migrations has no record
+# of them: either is built again. A loaded one takes the layer's new
+# migrations, as a plant's database does.
 loaded() {
-  super -d "$db" -tAc "SELECT to_regclass('norda.carga_concluida') IS NOT NULL" 2>/dev/null | grep -q t
+  super -d "$db" -tAc "SELECT to_regclass('norda.carga_concluida') IS NOT NULL
+                          AND to_regclass('controle_qualidade.migracao') IS NOT NULL" 2>/dev/null | grep -q t
 }
-if super -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1 && ! loaded; then
-  echo "The demo database $db was not loaded to the end; building it again ..."
-  super -d postgres -c "DROP DATABASE $db WITH (FORCE)"
+conninfo="host=$pg/sock dbname=$db user=postgres"
+if super -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
+  if loaded; then
+    CQ_ROLE_PASSWORD=$(value role_password) "$root/db/upgrade" --conninfo "$conninfo" >/dev/null
+  else
+    echo "The demo database $db was not loaded to the end, or before the layer's migrations; building it again ..."
+    super -d postgres -c "DROP DATABASE $db WITH (FORCE)"
+  fi
 fi
 if ! super -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
   echo "Creating the demo database $db ..."
   super -d postgres -c "CREATE DATABASE $db"
-  CQ_ROLE_PASSWORD=$(value role_password) "$root/db/create" \
-    --conninfo "host=$pg/sock dbname=$db user=postgres" --demo
+  CQ_ROLE_PASSWORD=$(value role_password) "$root/db/create" --conninfo "$conninfo" --demo
 fi
 # The login password is hashed here; only its SCRAM verifier reaches the
 # server, through an environment variable psql reads itself (never through

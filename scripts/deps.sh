@@ -10,6 +10,7 @@ packages=(
   libxlsxwriter-dev libgsf-1-dev libpq-dev postgresql postgresql-contrib
   xvfb xdotool imagemagick poppler-utils python3-openpyxl python3-xlrd socat
   fonts-dejavu-core locales
+  dpkg-dev file
 )
 
 sudo=()

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The tests' throwaway cluster: `start STATE` creates it in a fresh temporary
-# folder, loads the template database `cq_template` with db/create --demo and
-# writes STATE (KEY=VALUE lines the tests read); `stop STATE` removes it all.
+# folder and builds two template databases as a plant meets them: `cq_erp`
+# holds the stand-in ERP alone with the demo plant (db/create --erp-only
+# --demo), and `cq_template` is a copy of it into which db/upgrade installed
+# the module's layer; it writes STATE (KEY=VALUE lines the tests read).
+# `stop STATE` removes it all.
 # Test runs that overlap in one build folder share the cluster: each start
 # counts one user in and each stop one out, and the last one out removes it.
 set -euo pipefail
@@ -43,9 +46,15 @@ case $cmd in
     "$root/scripts/pgcluster.sh" start "$dir" --trust 9>&-
     role_password=$(head -c 4096 /dev/urandom | LC_ALL=C tr -dc 'A-Z0-9' | cut -c1-29)
     psql_super() { "$root/scripts/pgcluster.sh" psql "$dir" -v ON_ERROR_STOP=1 -q "$@"; }
-    psql_super -d postgres -c 'CREATE DATABASE cq_template'
-    CQ_ROLE_PASSWORD=$role_password "$root/db/create" \
-      --conninfo "host=$dir/sock dbname=cq_template user=postgres" --demo
+    psql_super -d postgres -c 'CREATE DATABASE cq_erp'
+    "$root/db/create" --conninfo "host=$dir/sock dbname=cq_erp user=postgres" --demo --erp-only
+    psql_super -d postgres -c 'ALTER DATABASE cq_erp WITH IS_TEMPLATE true ALLOW_CONNECTIONS false' \
+      -c 'CREATE DATABASE cq_template TEMPLATE cq_erp'
+    CQ_ROLE_PASSWORD=$role_password "$root/db/upgrade" \
+      --conninfo "host=$dir/sock dbname=cq_template user=postgres" >/dev/null
+    # What a plant's administrator does once the layer is in: the quality
+    # staff become members of the module's roles.
+    psql_super -d cq_template -f "$root/db/erp/demo/papeis_modulo.sql" -c 'ANALYZE'
     psql_super -d postgres -c 'ALTER DATABASE cq_template WITH IS_TEMPLATE true ALLOW_CONNECTIONS false'
     umask 077
     cat >"$state" <<STATE
@@ -54,6 +63,7 @@ CQ_PG_HOST=$dir/sock
 CQ_PG_SUPERUSER=postgres
 CQ_PG_USER=cq_qualidade
 CQ_PG_TEMPLATE=cq_template
+CQ_PG_ERP_TEMPLATE=cq_erp
 CQ_ROLE_NAME=norda_user
 CQ_ROLE_PASSWORD=$role_password
 STATE

@@ -184,8 +184,6 @@ ALTER TABLE norda_pec.lote_abate
     ADD CONSTRAINT fk_lote_abate_destino FOREIGN KEY (id_destino_abate)
         REFERENCES norda_pec.destino_abate (id_destino_abate);
 
-CREATE INDEX ix_lote_abate_data ON norda_pec.lote_abate (data);
-
 CREATE TABLE norda_pec.registro_abate (
     id_registro_abate    bigint   NOT NULL,
     id_lote_abate        bigint   NOT NULL,
@@ -251,8 +249,6 @@ ALTER TABLE norda_pcp.lote_entrada
         REFERENCES norda_pcp.parametro_lote (id_parametro_lote),
     ADD CONSTRAINT fk_lote_entrada_procedencia FOREIGN KEY (procedencia)
         REFERENCES norda_pec.destino_abate (id_destino_abate);
-
-CREATE INDEX ix_lote_entrada_data_impressa ON norda_pcp.lote_entrada (data_impressa);
 
 -- Quartering: a carcass side cut into a quarter label under a production
 -- order. BANDA 1 is side A. A reversed quartering keeps its row with

@@ -1,15 +1,5 @@
--- ERP schemas (unquoted lower-case names, so the module's upper-case SQL
--- folds onto them), one schema per server package, and a private schema for
--- the rows of session-private tables.
-
-CREATE SCHEMA norda;
-CREATE SCHEMA norda_pcp;
-CREATE SCHEMA norda_ven;
-CREATE SCHEMA norda_mat;
-CREATE SCHEMA norda_fis;
-CREATE SCHEMA norda_fin;
-CREATE SCHEMA norda_pec;
-CREATE SCHEMA norda_nfe;
+-- Schemas of the module's layer: one per server package the module calls,
+-- and a private schema for the rows of session-private tables.
 
 CREATE SCHEMA pkg_norda;
 CREATE SCHEMA pkg_erro;

@@ -2,7 +2,10 @@
 -- database; their company rights are per database.
 --   cq_qualidade   companies 1 and 3
 --   cq_supervisor  companies 1, 2 and 3; also a supervisor (norda_supervisor)
--- db/create sets their password from CQ_DEMO_PASSWORD when it is given.
+-- db/create sets their password from CQ_DEMO_PASSWORD when it is given and,
+-- once the module's layer is installed, makes them members of its
+-- application role (and cq_supervisor of its supervisor role), as a plant's
+-- administrator would.
 
 DO $$
 BEGIN
@@ -14,10 +17,6 @@ BEGIN
     END IF;
 END
 $$;
-
-GRANT norda_user TO cq_qualidade, cq_supervisor;
--- cq_supervisor may also correct a block's sector and reason.
-GRANT norda_supervisor TO cq_supervisor;
 
 INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) VALUES
     ('cq_qualidade', 1),

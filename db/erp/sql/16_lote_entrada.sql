@@ -68,12 +68,6 @@ ALTER SEQUENCE norda_pcp.sq_lote_entrada OWNED BY norda_pcp.lote_entrada.id_lote
 -- Every list is one warehouse of one company; the production date is its
 -- commonest further filter.
 CREATE INDEX ix_lote_entrada_almox_producao ON norda_pcp.lote_entrada (codigo_almoxarifado, data_producao);
--- A product's labels of a period in one warehouse, read alone instead of
--- intersecting the warehouse's period with every label of the product.
-CREATE INDEX ix_lote_entrada_almox_produto
-    ON norda_pcp.lote_entrada (codigo_almoxarifado, sequencial_produto, data_producao);
-CREATE INDEX ix_lote_entrada_data_etiqueta ON norda_pcp.lote_entrada (data_etiqueta);
-CREATE INDEX ix_lote_entrada_data_abate ON norda_pcp.lote_entrada (data_abate);
 CREATE INDEX ix_lote_entrada_numero_caixa ON norda_pcp.lote_entrada (numero_caixa);
 CREATE INDEX ix_lote_entrada_produto ON norda_pcp.lote_entrada (sequencial_produto);
 CREATE INDEX ix_lote_entrada_pallet ON norda_pcp.lote_entrada (id_pallet);

@@ -1,8 +1,6 @@
 -- Blocks of labels: one block record per block operation and one history
 -- record per label and block or release event. History is only ever added
--- to; nothing is deleted. A correction of a block changes its block record
--- and files the values it replaced, with who and when, in the corrections
--- table below.
+-- to (and its texts corrected); nothing is deleted.
 
 CREATE SEQUENCE norda_pcp.sq_bloqueio_lote_entrada;
 CREATE SEQUENCE norda_pcp.sq_hist_bloqueio_lote_entrada;
@@ -53,10 +51,6 @@ CREATE TABLE norda_pcp.hist_bloqueio_lote_entrada (
     id_bloqueio_lote_entrada       bigint,
     numero_documento               varchar(100),
     observacao_parecer             varchar(2000),
-    -- company of the label's warehouse, kept by the server (see below);
-    -- null only on a record whose label does not exist, which its foreign
-    -- key then refuses
-    codigo_empresa                 integer,
     CONSTRAINT pk_hist_bloqueio_lote_entrada PRIMARY KEY (id_hist_bloqueio_lote_entrada),
     CONSTRAINT fk_hist_bloqueio_lote_entrada_lote FOREIGN KEY (id_lote_entrada)
         REFERENCES norda_pcp.lote_entrada (id_lote_entrada),
@@ -78,62 +72,3 @@ CREATE INDEX ix_hist_bloqueio_lote_entrada_ultimo
     ON norda_pcp.hist_bloqueio_lote_entrada (id_lote_entrada, data_operacao, id_hist_bloqueio_lote_entrada);
 CREATE INDEX ix_hist_bloqueio_lote_entrada_bloq
     ON norda_pcp.hist_bloqueio_lote_entrada (id_bloqueio_lote_entrada);
-
--- The row-level policies keep each user to the companies they may work with.
--- A history record's company is its label's warehouse's; kept on the record
--- so that the policy is a plain comparison rather than a look-up of the label
--- for every history row a list reads. Whatever a writer gives is replaced.
-CREATE FUNCTION norda_pcp.tg_hist_bloqueio_empresa()
-    RETURNS trigger
-    LANGUAGE plpgsql SECURITY DEFINER
-    SET search_path = pg_catalog, pg_temp
-AS $$
-BEGIN
-    SELECT al.codigo_empresa INTO NEW.codigo_empresa
-      FROM norda_pcp.lote_entrada le
-      JOIN norda_mat.almoxarifado al ON al.codigo_almoxarifado = le.codigo_almoxarifado
-     WHERE le.id_lote_entrada = NEW.id_lote_entrada;
-    RETURN NEW;
-END
-$$;
-
-CREATE TRIGGER tg_hist_bloqueio_empresa
-    BEFORE INSERT OR UPDATE ON norda_pcp.hist_bloqueio_lote_entrada
-    FOR EACH ROW EXECUTE FUNCTION norda_pcp.tg_hist_bloqueio_empresa();
-
--- Corrections of block records: one row per correction, with the values it
--- replaced and those it wrote, the user and the server's time. Only added to
--- (by the correction routines); the earlier values stay readable here.
-CREATE SEQUENCE norda_pcp.sq_correcao_bloqueio_lote_entrada;
-
-CREATE TABLE norda_pcp.correcao_bloqueio_lote_entrada (
-    id_correcao_bloqueio_lote_entrada  bigint        NOT NULL DEFAULT nextval('norda_pcp.sq_correcao_bloqueio_lote_entrada'),
-    id_bloqueio_lote_entrada           bigint        NOT NULL,
-    -- the block's company, for the row-level policy
-    codigo_empresa                     integer       NOT NULL,
-    data_correcao                      timestamp(0)  NOT NULL,
-    usuario                            varchar(64)   NOT NULL,
-    id_setor_industria_anterior        bigint        NOT NULL,
-    id_motivo_bloqueio_anterior        bigint        NOT NULL,
-    numero_documento_anterior          varchar(100),
-    observacao_anterior                varchar(2000),
-    parecer_desbloqueio_anterior       varchar(2000),
-    id_setor_industria                 bigint        NOT NULL,
-    id_motivo_bloqueio                 bigint        NOT NULL,
-    numero_documento                   varchar(100),
-    observacao                         varchar(2000),
-    parecer_desbloqueio                varchar(2000),
-    CONSTRAINT pk_correcao_bloqueio_lote_entrada PRIMARY KEY (id_correcao_bloqueio_lote_entrada),
-    CONSTRAINT fk_correcao_bloqueio_lote_entrada_bloq FOREIGN KEY (id_bloqueio_lote_entrada)
-        REFERENCES norda_pcp.bloqueio_lote_entrada (id_bloqueio_lote_entrada),
-    CONSTRAINT fk_correcao_bloqueio_lote_entrada_setor FOREIGN KEY (id_setor_industria)
-        REFERENCES norda_pcp.setor_industria (id_setor_industria),
-    CONSTRAINT fk_correcao_bloqueio_lote_entrada_motivo FOREIGN KEY (id_motivo_bloqueio)
-        REFERENCES norda_pcp.motivo_bloqueio (id_motivo_bloqueio)
-);
-
-ALTER SEQUENCE norda_pcp.sq_correcao_bloqueio_lote_entrada
-    OWNED BY norda_pcp.correcao_bloqueio_lote_entrada.id_correcao_bloqueio_lote_entrada;
-
-CREATE INDEX ix_correcao_bloqueio_lote_entrada_bloq
-    ON norda_pcp.correcao_bloqueio_lote_entrada (id_bloqueio_lote_entrada, id_correcao_bloqueio_lote_entrada);

@@ -87,6 +87,7 @@ DECLARE
     v_bloq_base    bigint;
     v_refaz        text[];
     v_def          text;
+    v_verifica     boolean;
     v_tabelas      regclass[] := ARRAY[CAST('norda_pcp.lote_entrada' AS regclass),
                                        CAST('norda_pcp.lote_entrada_estorno' AS regclass),
                                        CAST('norda_ven.item_pedido_lote' AS regclass),
@@ -112,9 +113,14 @@ BEGIN
 
     v_refaz := norda_demo.suspende_chaves(v_tabelas);
 
-    -- Generated history is past history: the online accounting check would
-    -- refuse it for the closed company.
-    ALTER TABLE norda_pcp.hist_bloqueio_lote_entrada DISABLE TRIGGER tg_hist_bloqueio_contabilizacao;
+    -- Generated history is past history: the online accounting check of the
+    -- module's layer, once installed, would refuse it for the closed company.
+    v_verifica := EXISTS (SELECT 1 FROM pg_trigger t
+                           WHERE t.tgrelid = CAST('norda_pcp.hist_bloqueio_lote_entrada' AS regclass)
+                             AND t.tgname = 'tg_hist_bloqueio_contabilizacao');
+    IF v_verifica THEN
+        ALTER TABLE norda_pcp.hist_bloqueio_lote_entrada DISABLE TRIGGER tg_hist_bloqueio_contabilizacao;
+    END IF;
 
     INSERT INTO norda_pcp.pallet (id_pallet, data_abertura, situacao)
     SELECT v_pallet_base + 1 + k,
@@ -384,7 +390,9 @@ BEGIN
       JOIN norda_pcp.bloqueio_lote_entrada b ON b.id_bloqueio_lote_entrada = e.id_bloqueio
      ORDER BY e.id_lote_entrada, e.data_operacao;
 
-    ALTER TABLE norda_pcp.hist_bloqueio_lote_entrada ENABLE TRIGGER tg_hist_bloqueio_contabilizacao;
+    IF v_verifica THEN
+        ALTER TABLE norda_pcp.hist_bloqueio_lote_entrada ENABLE TRIGGER tg_hist_bloqueio_contabilizacao;
+    END IF;
 
     -- Reversed labels: kind 96 was printed once before, reversed, and
     -- reprinted with the same number; kind 97 of warehouse 101 left a
