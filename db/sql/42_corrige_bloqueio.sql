@@ -14,7 +14,8 @@ CREATE FUNCTION norda_pcp.corrige_bloqueio(p_id_bloqueio_lote_entrada bigint,
                                            p_id_setor_industria bigint,
                                            p_id_motivo_bloqueio bigint,
                                            p_numero_documento text,
-                                           p_observacao text)
+                                           p_observacao text,
+                                           p_id_operacao uuid DEFAULT NULL)
     RETURNS void
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
@@ -24,6 +25,7 @@ DECLARE
     v_observacao text := NULLIF(p_observacao, '');
 BEGIN
     PERFORM norda.exige_papel();
+    PERFORM norda_pcp.registra_operacao(p_id_operacao, 'corrige_bloqueio');
     -- A history record of a single release has no block: nothing to correct.
     IF p_id_bloqueio_lote_entrada IS NULL THEN
         RETURN;
@@ -47,13 +49,14 @@ BEGIN
 END
 $$;
 
-COMMENT ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text) IS
+COMMENT ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text, uuid) IS
     'Corrects a block''s sector, reason, document number and observation, on the block and all its history.';
 
 CREATE FUNCTION norda_pcp.corrige_bloqueio_documento(p_id_bloqueio_lote_entrada bigint,
                                                      p_numero_documento text,
                                                      p_observacao text,
-                                                     p_parecer_desbloqueio text)
+                                                     p_parecer_desbloqueio text,
+                                                     p_id_operacao uuid DEFAULT NULL)
     RETURNS void
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
@@ -63,6 +66,7 @@ DECLARE
     v_observacao text := NULLIF(p_observacao, '');
 BEGIN
     PERFORM norda.exige_papel();
+    PERFORM norda_pcp.registra_operacao(p_id_operacao, 'corrige_bloqueio_documento');
     PERFORM norda_pcp.exige_numero_documento(v_documento);
     PERFORM norda_pcp.trava_bloqueio(p_id_bloqueio_lote_entrada, true);
 
@@ -88,12 +92,12 @@ BEGIN
 END
 $$;
 
-COMMENT ON FUNCTION norda_pcp.corrige_bloqueio_documento(bigint, text, text, text) IS
+COMMENT ON FUNCTION norda_pcp.corrige_bloqueio_documento(bigint, text, text, text, uuid) IS
     'Corrects an open block''s document number, observation and opinion, and the block rows still holding labels.';
 
-REVOKE ALL ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text),
-                       norda_pcp.corrige_bloqueio_documento(bigint, text, text, text)
+REVOKE ALL ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text, uuid),
+                       norda_pcp.corrige_bloqueio_documento(bigint, text, text, text, uuid)
     FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text),
-                          norda_pcp.corrige_bloqueio_documento(bigint, text, text, text)
+GRANT EXECUTE ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text, uuid),
+                          norda_pcp.corrige_bloqueio_documento(bigint, text, text, text, uuid)
     TO norda_user;

@@ -56,6 +56,7 @@ GRANT EXECUTE ON FUNCTION norda.habilita_papel(text, text) TO PUBLIC;
 
 -- Steps inside the block and release routines: reached only through them.
 REVOKE EXECUTE ON FUNCTION norda_pcp.momento_operacao(),
+                           norda_pcp.registra_operacao(uuid, text),
                            norda_pcp.exige_numero_documento(text),
                            norda_pcp.setor_por_codigo(integer),
                            norda_pcp.motivo_desbloqueio_por_codigo(integer),
