@@ -282,8 +282,13 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent)
     onEvent(B_DetalhesEtiqueta, &QToolButton::clicked, this,
             &TF_ConsultaEtiqueta::B_DetalhesEtiquetaClick);
     onEvent(cbCodBarManual, &QCheckBox::clicked, this, &TF_ConsultaEtiqueta::cbCodBarManualClick);
-    connect(ComPort2, &QSerialPort::readyRead, this,
-            [this] { guarded([this] { ComDataPacket2->feed(ComPort2->readAll()); }); });
+    // Queued: the port announces no new data while a handler of its signal
+    // runs, and a read may keep a box open; scans that arrive meanwhile must
+    // still reach the window.
+    connect(
+        ComPort2, &QSerialPort::readyRead, this,
+        [this] { guarded([this] { ComDataPacket2->feed(ComPort2->readAll()); }); },
+        Qt::QueuedConnection);
     onEvent(ComDataPacket2, &serial::PacketSplitter::packet, this,
             &TF_ConsultaEtiqueta::ComDataPacket2Packet);
     new Filtro(lblEndereco, [this](QEvent* e) { eventoEndereco(e); });

@@ -132,6 +132,8 @@ private slots:
                                 botao == "Esc" ? Qt::Key_Escape : Qt::Key_Return);
             else
                 msg.findChild<QPushButton*>(botao)->click();
+            if (msg.isVisible())
+                msg.done(-1); // the answer did not close it
         });
         QCOMPARE(msg.exec(), modal);
         QCOMPARE(msg.resultado, resultado);
@@ -258,6 +260,7 @@ private slots:
         QStringList vistos; // the box's text when it showed and when Enter was pressed
         bool enviado = false;
         bool enterFechou = true;
+        int espera = 0; // ticks the second scan has been on its way
         QPointer<QWidget> pressionada;
         QTimer operador;
         connect(&operador, &QTimer::timeout, [&] {
@@ -270,8 +273,13 @@ private slots:
                 enviado = leitor.enviar("100001\r\n");
                 return;
             }
-            if (form->leituraPendente().isEmpty())
-                return; // not arrived yet
+            if (form->leituraPendente().isEmpty()) {
+                // Not arrived yet; as QTRY_COMPARE does, give up after 5 s
+                // (the box is closed so that the test can end).
+                if (++espera == 250)
+                    msg->SpeedButton1->click();
+                return;
+            }
             if (pressionada == msg) {
                 enterFechou = false; // closed by hand, so that the test goes on
                 msg->SpeedButton1->click();
