@@ -85,8 +85,12 @@ bool gravar(QWidget* janela, const QString& falha, db::Query& operacao,
 }
 
 void informarFalha(QWidget* janela, const QString& falha, const std::exception& erro) {
+    const TextoDoErro texto = traduzErro(erro);
     QMessageBox::critical(janela, janela ? janela->windowTitle() : QString(),
-                          falha + QuebraLinha + traduzErro(erro).texto, QMessageBox::Ok);
+                          falha + QuebraLinha + texto.texto, QMessageBox::Ok);
+    // As the error dialog does when the connection broke after the failure.
+    if (texto.conexaoPerdida)
+        OfereceReconexao();
 }
 
 } // namespace bloqueio
