@@ -12,7 +12,9 @@ TDataModule_Library* DataModule_Library = nullptr;
 
 db::Database& Data_Base() {
     if (!DataModule_Library)
-        throw db::Error(QStringLiteral("Database Data_Base not found"));
+        throw db::Error(
+            QStringLiteral("O módulo de Controle de Qualidade já foi encerrado: a conexão com o "
+                           "banco de dados não está mais disponível."));
     return *DataModule_Library->Database1;
 }
 

@@ -3,6 +3,7 @@
 #include "host/C_Global_Form5.h"
 #include "host/ModuleApplication.h"
 #include "host/Reconexao.h"
+#include "host/TraducaoErro.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/DbError.h"
@@ -19,8 +20,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
-
-#include <optional>
 
 TF_Erro* F_Erro = nullptr;
 
@@ -136,15 +135,11 @@ TF_Erro::TF_Erro(QWidget* parent)
 TF_Erro::~TF_Erro() = default;
 
 QString TF_Erro::mensagemDo(const std::exception& error) {
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&error))
-        return dbError->message();
-    return QString::fromUtf8(error.what());
+    return mensagemTecnica(error);
 }
 
 QString TF_Erro::mensagemPrimaria(const std::exception& error) {
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&error))
-        return dbError->primary();
-    return QString::fromUtf8(error.what());
+    return ::mensagemPrimaria(error);
 }
 
 void TF_Erro::Translate(const std::exception& error) {
@@ -180,31 +175,10 @@ void TF_Erro::Translate(const std::exception& error) {
 }
 
 QString TF_Erro::TraduzMensagem(const QString& mensagem, const QString& primaria) {
-    try {
-        db::Database& base = Data_Base();
-        // A failed transaction answers nothing but a rollback, and its writes
-        // are lost already; inside a healthy one a savepoint keeps a failing
-        // translation from spoiling it.
-        if (base.transactionFailed())
-            base.rollback();
-        std::optional<db::Transaction> pontoDeRetorno;
-        if (base.inTransaction())
-            pontoDeRetorno.emplace(base);
-        // The server gets the raw message and decides what the user reads.
-        db::Query q(base);
-        q.setSql({QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem from dual")});
-        q.param(QStringLiteral("1")).setText(mensagem);
-        q.open();
-        const QString traduzida = q.field(QStringLiteral("mensagem")).asString();
-        if (pontoDeRetorno)
-            pontoDeRetorno->commit();
-        return traduzida;
-    } catch (const db::ConnectionLost&) {
+    const TextoDoErro traducao = traduzMensagem(mensagem, primaria);
+    if (traducao.conexaoPerdida)
         conexaoPerdida_ = true;
-    } catch (const std::exception&) {
-        // The server cannot be asked: its own words are the next best thing.
-    }
-    return primaria;
+    return traducao.texto;
 }
 
 void TF_Erro::exibe(const QString& exibida) {

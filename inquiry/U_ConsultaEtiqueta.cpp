@@ -24,7 +24,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSerialPort>
 #include <QTimer>
 #include <QToolButton>
@@ -147,6 +146,23 @@ template <class F> AoSair(F) -> AoSair<F>;
 
 } // namespace
 
+class TF_ConsultaEtiqueta::Ocupado {
+public:
+    explicit Ocupado(TF_ConsultaEtiqueta& janela)
+        : janela_(janela) {
+        ++janela_.ocupado_;
+    }
+    ~Ocupado() {
+        if (--janela_.ocupado_ == 0)
+            janela_.lerPendenteDepois();
+    }
+    Ocupado(const Ocupado&) = delete;
+    Ocupado& operator=(const Ocupado&) = delete;
+
+private:
+    TF_ConsultaEtiqueta& janela_;
+};
+
 TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent)
     : TF_Single_Form5(parent)
     , dados_(new ConsultaEtiquetaDados(Data_Base(), this)) {
@@ -266,8 +282,13 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent)
     onEvent(B_DetalhesEtiqueta, &QToolButton::clicked, this,
             &TF_ConsultaEtiqueta::B_DetalhesEtiquetaClick);
     onEvent(cbCodBarManual, &QCheckBox::clicked, this, &TF_ConsultaEtiqueta::cbCodBarManualClick);
-    connect(ComPort2, &QSerialPort::readyRead, this,
-            [this] { guarded([this] { ComDataPacket2->feed(ComPort2->readAll()); }); });
+    // Queued: the port announces no new data while a handler of its signal
+    // runs, and a read may keep a box open; scans that arrive meanwhile must
+    // still reach the window.
+    connect(
+        ComPort2, &QSerialPort::readyRead, this,
+        [this] { guarded([this] { ComDataPacket2->feed(ComPort2->readAll()); }); },
+        Qt::QueuedConnection);
     onEvent(ComDataPacket2, &serial::PacketSplitter::packet, this,
             &TF_ConsultaEtiqueta::ComDataPacket2Packet);
     new Filtro(lblEndereco, [this](QEvent* e) { eventoEndereco(e); });
@@ -390,6 +411,7 @@ void TF_ConsultaEtiqueta::edtCodBarExit() {
     if (texto.isEmpty())
         return;
     DadosEntrada = texto;
+    const Ocupado ocupado(*this);
     processarLeitura();
 }
 
@@ -417,11 +439,30 @@ void TF_ConsultaEtiqueta::ComPort2AfterOpen() {
 }
 
 void TF_ConsultaEtiqueta::ComDataPacket2Packet(const QString& Str) {
-    // What the reader sends while a read is handled (its boxes included) is
-    // dropped, as the buffers are emptied after it.
-    if (processandoPacote_)
+    // A scan while a read or its box is going on is not lost: the latest one
+    // is read once that ends. Bytes still on their way are dropped when the
+    // buffers are emptied after the read, as before.
+    if (ocupado_ > 0) {
+        pacotePendente_ = Str;
         return;
-    QScopedValueRollback<bool> ocupado(processandoPacote_, true);
+    }
+    lerPacote(Str);
+}
+
+void TF_ConsultaEtiqueta::lerPendenteDepois() {
+    if (!pacotePendente_)
+        return;
+    // Once the box has closed and its handler has returned.
+    QTimer::singleShot(0, this, [this] {
+        if (ocupado_ > 0 || !pacotePendente_)
+            return;
+        const QString pacote = *std::exchange(pacotePendente_, std::nullopt);
+        guarded([&] { lerPacote(pacote); });
+    });
+}
+
+void TF_ConsultaEtiqueta::lerPacote(const QString& Str) {
+    const Ocupado ocupado(*this);
     DadosEntrada = Str.trimmed();
     abrirParametroCodigoBarras(QString(), int(DadosEntrada.size()));
     if (dados_->parametroCodigoBarras().isEmpty()) {
@@ -502,6 +543,7 @@ void TF_ConsultaEtiqueta::mensagem(const QString& texto) {
     F_Mensagem->SpeedButton2->setVisible(false);
     F_Mensagem->SpeedButton1->setVisible(true);
     F_Mensagem->SpeedButton3->setVisible(false);
+    const Ocupado ocupado(*this);
     F_Mensagem->exec();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
 
     ConsultaEtiquetaDados& dados() const { return *dados_; }
     bool emModoConsulta() const { return modoConsulta; }
+    // The reader's latest packet that arrived while a read or a box was
+    // going on; it is read once that ends. Empty when none waits.
+    QString leituraPendente() const { return pacotePendente_.value_or(QString()); }
     const TParametrizacaoPeriferico& parametrizacao() const { return parametroPeriferico; }
 
     void FormCreate() override;
@@ -84,9 +88,14 @@ public:
     void lblEnderecoMouseLeave();
 
 private:
+    // While it lives a read or a box is going on: packets are kept, not read.
+    class Ocupado;
+
     void eventoEndereco(QEvent* event);
     void eventoEntrada(QEvent* event);
     void processarLeitura();
+    void lerPacote(const QString& Str);
+    void lerPendenteDepois();
     void abrirParametroCodigoBarras(const QString& coluna, int tamanho);
     void suspenderLeitor() noexcept;
     void liberarLeitor() noexcept;
@@ -109,5 +118,6 @@ private:
     QString DadosEntrada;
     QString numero_caixa;
     bool modoConsulta = false;
-    bool processandoPacote_ = false;
+    int ocupado_ = 0;
+    std::optional<QString> pacotePendente_;
 };

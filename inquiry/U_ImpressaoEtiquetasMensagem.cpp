@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -123,6 +124,19 @@ void TF_ImpressaoEtiquetasMensagem::SpeedButton3Click() {
 void TF_ImpressaoEtiquetasMensagem::reject() {
     // A hidden action's shortcut does not fire in Qt, so Esc comes this way.
     guarded([this] { SpeedButton3Click(); });
+}
+
+void TF_ImpressaoEtiquetasMensagem::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool soOk = SpeedButton1->isVisibleTo(this) && !SpeedButton2->isVisibleTo(this) &&
+                      !SpeedButton3->isVisibleTo(this);
+    // The buttons are no default buttons: without this, Enter would do nothing.
+    if (enter && soOk) {
+        event->accept();
+        SpeedButton1->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TF_ImpressaoEtiquetasMensagem::FormShow() {

@@ -17,7 +17,8 @@ class TSomArquivo;
 //     msg->SpeedButton1->setVisible(true);  // &OK
 //     msg->SpeedButton3->setVisible(false); // &Não
 //     msg->exec(); // Accepted for &Sim and &OK, Rejected for &Não and Esc
-// resultado then tells the buttons apart: 6 &Sim, 7 &Não or Esc, 1 &OK.
+// resultado then tells the buttons apart: 6 &Sim, 7 &Não or Esc, 1 &OK
+// (also Enter, when &OK is the only button showing).
 class TF_ImpressaoEtiquetasMensagem : public QDialog {
     Q_OBJECT
 public:
@@ -48,6 +49,8 @@ public:
     void reject() override;
 
 protected:
+    // Enter answers "&OK" when it is the only button showing.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 };

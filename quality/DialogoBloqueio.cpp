@@ -1,7 +1,5 @@
 #include "quality/DialogoBloqueio.h"
 
-#include "platform/db/DbError.h"
-
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -46,12 +44,6 @@ QLabel* textoDescricao(const QString& nome, QWidget* parent) {
     label->setStyleSheet(QStringLiteral("color: navy;"));
     label->setMinimumWidth(160);
     return label;
-}
-
-QString textoDoErro(const std::exception& erro) {
-    if (const auto* banco = dynamic_cast<const db::Error*>(&erro))
-        return banco->primary();
-    return QString::fromUtf8(erro.what()).trimmed();
 }
 
 } // namespace bloqueio

@@ -7,10 +7,10 @@
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/DialogoBloqueio.h"
 #include "quality/FiltrosCodigo.h"
+#include "quality/GravacaoBloqueio.h"
 #include "quality/SqlRecurso.h"
 
 #include <QGridLayout>
@@ -291,21 +291,18 @@ void TF_BloqueioProducaoDetalhe::bindExecucao(db::Query& q) const {
 }
 
 bool TF_BloqueioProducaoDetalhe::executar() {
+    const QString falha =
+        QStringLiteral("Falha ao ") +
+        (bloqueio() ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear")) +
+        QStringLiteral(" os Produtos da Produção!");
     try {
-        Q_Transacao->open();
-        db::Transaction transacao(*Q_Transacao->database());
-        bindExecucao(*Q_ExecutaBloqueioDesbloqueio);
-        Q_ExecutaBloqueioDesbloqueio->execSql();
-        transacao.commit();
-        return true;
+        return bloqueio::gravar(this, falha, *Q_ExecutaBloqueioDesbloqueio, [this] {
+            Q_Transacao->open();
+            bindExecucao(*Q_ExecutaBloqueioDesbloqueio);
+        });
     } catch (const std::exception& erro) {
         // Rolled back by now: nothing of the operation is kept while the user reads.
-        QMessageBox::critical(
-            this, windowTitle(),
-            QStringLiteral("Falha ao ") +
-                (bloqueio() ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear")) +
-                QStringLiteral(" os Produtos da Produção!\r\n") + bloqueio::textoDoErro(erro),
-            QMessageBox::Ok);
+        bloqueio::informarFalha(this, falha, erro);
         return false;
     }
 }

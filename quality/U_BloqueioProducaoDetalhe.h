@@ -22,7 +22,8 @@ class Query;
 // The caller sets tipoOperacao ("B" block, "D" release), V_CodigoEmpresa and
 // V_TipoOperacaoDocumento (0 labels, otherwise blocks), may fill
 // Edt_NumeroDocumento for a release, and shows it modally: Accepted means the
-// operation was stored and committed; Rejected means nothing was stored.
+// operation was stored and committed; Rejected means nothing was stored, or
+// a lost connection left it unconfirmed (the user was told which).
 class TF_BloqueioProducaoDetalhe : public TF_Single_Form5 {
     Q_OBJECT
 public:

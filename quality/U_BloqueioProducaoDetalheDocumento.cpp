@@ -8,11 +8,11 @@
 #include "host/ErrorRouting.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/DialogoBloqueio.h"
 #include "quality/FiltrosCodigo.h"
+#include "quality/GravacaoBloqueio.h"
 #include "quality/SqlRecurso.h"
 
 #include <QGridLayout>
@@ -486,26 +486,23 @@ void TF_BloqueioProducaoDetalheDocumento::bindOperacao(db::Query& q) {
 }
 
 void TF_BloqueioProducaoDetalheDocumento::executar(db::Query& operacao, bool avisarLiberado) {
+    const QString falha = QStringLiteral("Falha ao gravar dados do Bloqueio!");
+    bool gravou = false;
     try {
-        // Moves what was typed into the record, where the statement reads it.
-        if (editando())
-            Qr_HistBloqueioLoteEntrada->post();
-        bindOperacao(operacao);
-        db::Transaction transacao(Data_Base());
-        operacao.execSql();
-        transacao.commit();
+        gravou = bloqueio::gravar(this, falha, operacao, [&] {
+            // Moves what was typed into the record, where the statement reads it.
+            if (editando())
+                Qr_HistBloqueioLoteEntrada->post();
+            bindOperacao(operacao);
+        });
     } catch (const std::exception& erro) {
         // Rolled back by now. A block another station released meanwhile is
         // told as such; the caller then searches again.
         if (avisarLiberado && informarLiberado())
             return done(QDialog::Accepted);
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("Falha ao gravar dados do Bloqueio!\r\n") +
-                                  bloqueio::textoDoErro(erro),
-                              QMessageBox::Ok);
-        return done(QDialog::Rejected);
+        bloqueio::informarFalha(this, falha, erro);
     }
-    done(QDialog::Accepted);
+    done(gravou ? QDialog::Accepted : QDialog::Rejected);
 }
 
 bool TF_BloqueioProducaoDetalheDocumento::informarLiberado() {

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/DialogoBloqueio.h"
+#include "quality/GravacaoBloqueio.h"
 #include "quality/SqlRecurso.h"
 
 #include <QGridLayout>
@@ -367,20 +368,17 @@ void TF_BloqueioProducaoDetalheEtiqueta::B_GravaClick() {
         Edt_MotivoBloqueio->setFocus();
         return;
     }
+    const QString falha = QStringLiteral("Falha ao gravar dados do Bloqueio!");
+    bool gravou = false;
     try {
-        gravar();
+        gravou = bloqueio::gravar(this, falha, *Q_ExecutaOperacao, [this] { prepararGravacao(); });
     } catch (const std::exception& erro) {
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("Falha ao gravar dados do Bloqueio!\r\n") +
-                                  bloqueio::textoDoErro(erro),
-                              QMessageBox::Ok);
-        done(QDialog::Rejected);
-        return;
+        bloqueio::informarFalha(this, falha, erro);
     }
-    done(QDialog::Accepted);
+    done(gravou ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void TF_BloqueioProducaoDetalheEtiqueta::gravar() {
+void TF_BloqueioProducaoDetalheEtiqueta::prepararGravacao() {
     db::Query& registro = *Qr_HistBloqueioLoteEntrada;
     if (editando())
         registro.post();
@@ -393,5 +391,4 @@ void TF_BloqueioProducaoDetalheEtiqueta::gravar() {
     q.param(QStringLiteral("NUMERO_DOCUMENTO")).setText(valor("NUMERO_DOCUMENTO").toString());
     q.param(QStringLiteral("OBSERVACAO")).setText(valor("OBSERVACAO_PARECER").toString());
     q.param(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")).setValue(valor("ID_BLOQUEIO_LOTE_ENTRADA"));
-    q.execSql();
 }

@@ -76,5 +76,6 @@ private:
     void definir(const QString& campo, const db::Variant& valor);
     void mostrarRegistro();
     void confirmarCodigoEmEdicao();
-    void gravar();
+    // Moves what was typed into the record and binds the correction.
+    void prepararGravacao();
 };

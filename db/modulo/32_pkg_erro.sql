@@ -37,7 +37,8 @@ INSERT INTO pkg_erro.mensagem_restricao (nome_restricao, mensagem) VALUES
     ('uk_setor_industria_codigo', 'Já existe um setor com este código.'),
     ('uk_motivo_bloqueio_codigo', 'Já existe um motivo de bloqueio com este código.'),
     ('ck_motivo_bloqueio_tipo', 'Tipo de motivo inválido: use B (bloqueio) ou D (desbloqueio).'),
-    ('uk_produto_codigo', 'Já existe um produto com este código.');
+    ('uk_produto_codigo', 'Já existe um produto com este código.'),
+    ('pk_operacao_bloqueio', 'Esta operação já foi gravada: pesquise novamente antes de repeti-la.');
 
 CREATE FUNCTION pkg_erro.mensagem_erro(p_mensagem text)
     RETURNS text
@@ -61,8 +62,11 @@ BEGIN
         '(?:^|\n)[ \t]*(?:ERROR|ERRO|FATAL|PANIC|PÂNICO):[ \t]+(?:([0-9A-Z]{5}):[ \t]+)?([^\r\n]*)');
 
     IF v_partes IS NULL THEN
-        -- Not a server report (a lost connection, a client-side failure):
-        -- its first non-blank line.
+        -- Not a server report: the client library's own words for a lost
+        -- connection, else (a client-side failure) its first non-blank line.
+        IF p_mensagem ~* '(server closed the connection unexpectedly|no connection to the server|could not receive data from server|could not send data to server|connection to server .* failed|SSL SYSCALL error|terminating connection due to)' THEN
+            RETURN 'A conexão com o banco de dados foi perdida.';
+        END IF;
         SELECT btrim(l.linha)
           INTO v_linha
           FROM regexp_split_to_table(p_mensagem, '\r?\n') WITH ORDINALITY AS l (linha, n)
@@ -113,7 +117,9 @@ BEGIN
             WHEN v_linha ~* 'could not serialize access|serializar acesso' THEN '40001'
             WHEN v_linha ~* 'lock timeout|could not obtain lock|não pôde obter bloqueio' THEN '55P03'
             WHEN v_linha ~* '^canceling statement due to|^cancelando comando' THEN '57014'
-            WHEN v_linha ~* 'out of range for type|fora do intervalo para tipo' THEN '22003'
+            WHEN v_linha ~* 'out of range for type|fora do intervalo para tipo|^(smallint|integer|bigint|inteiro) (out of range|fora do intervalo)|^numeric field overflow|^estouro de campo numérico' THEN '22003'
+            WHEN v_linha ~* '^value too long for type|^valor é muito longo para tipo' THEN '22001'
+            WHEN v_linha ~* '^terminating connection due to|^terminando conexão|^the database system is (shutting down|starting up|in recovery mode)|^o sistema de banco de dados está' THEN '57P01'
             WHEN v_linha ~* '^invalid input syntax for type (date|time)|^date/time field value out of range' THEN '22008'
             WHEN v_linha ~* '^invalid input syntax for type|^sintaxe de entrada é inválida' THEN '22P02'
         END;
@@ -150,6 +156,10 @@ BEGIN
         WHEN '55P03' THEN 'Registro bloqueado por outra estação. Aguarde alguns instantes e tente novamente.'
         WHEN '57014' THEN 'A operação foi cancelada antes de terminar (tempo limite excedido ou interrupção).'
         WHEN '22003' THEN 'Valor fora dos limites do campo: verifique o número informado.'
+        WHEN '22001' THEN 'Texto maior do que o campo permite: encurte o texto informado.'
+        WHEN '57P01' THEN 'A conexão com o banco de dados foi perdida.'
+        WHEN '57P02' THEN 'A conexão com o banco de dados foi perdida.'
+        WHEN '57P03' THEN 'A conexão com o banco de dados foi perdida.'
         WHEN '22008' THEN 'Data inválida.'
         WHEN '22007' THEN 'Data inválida.'
         WHEN '22P02' THEN 'Valor inválido: verifique o número ou código informado.'

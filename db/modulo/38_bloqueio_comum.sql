@@ -16,6 +16,44 @@ CREATE FUNCTION norda_pcp.momento_operacao()
     RETURN CAST(date_trunc('second', CAST(clock_timestamp() AS timestamp without time zone))
                 AS timestamp(0) without time zone);
 
+-- Records the caller's token of the operation being written, in the
+-- operation's own transaction (see norda_pcp.operacao_bloqueio). A null token
+-- records nothing: callers that name no operation keep working. A token used
+-- before is refused (23505 on pk_operacao_bloqueio): the operation it named
+-- was stored already.
+CREATE FUNCTION norda_pcp.registra_operacao(p_id_operacao uuid, p_rotina text)
+    RETURNS void
+    LANGUAGE plpgsql VOLATILE
+    SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF p_id_operacao IS NULL THEN
+        RETURN;
+    END IF;
+    INSERT INTO norda_pcp.operacao_bloqueio (id_operacao, rotina, usuario, data_operacao)
+    VALUES (p_id_operacao, p_rotina, session_user, norda_pcp.momento_operacao());
+END
+$$;
+
+-- Whether the operation the calling user named with this token was stored
+-- (committed). Asked after a lost connection, from a new session.
+CREATE FUNCTION norda_pcp.operacao_gravada(p_id_operacao uuid)
+    RETURNS boolean
+    LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    PERFORM norda.exige_papel();
+    RETURN EXISTS (SELECT 1
+                     FROM norda_pcp.operacao_bloqueio o
+                    WHERE o.id_operacao = p_id_operacao
+                      AND o.usuario = session_user);
+END
+$$;
+
+COMMENT ON FUNCTION norda_pcp.operacao_gravada(uuid) IS
+    'True when the calling user''s operation named with this token was committed.';
+
 -- A block's document number is required (blanks alone do not count).
 CREATE FUNCTION norda_pcp.exige_numero_documento(p_numero_documento text)
     RETURNS void
@@ -199,6 +237,7 @@ END
 $$;
 
 REVOKE ALL ON FUNCTION norda_pcp.momento_operacao(),
+                       norda_pcp.registra_operacao(uuid, text),
                        norda_pcp.exige_numero_documento(text),
                        norda_pcp.setor_valido(integer, bigint),
                        norda_pcp.motivo_valido(integer, bigint, text),
@@ -207,3 +246,6 @@ REVOKE ALL ON FUNCTION norda_pcp.momento_operacao(),
                        norda_pcp.libera_etiquetas_retidas(bigint[], bigint[], bigint, bigint, text, text,
                                                           timestamp without time zone)
     FROM PUBLIC;
+
+REVOKE ALL ON FUNCTION norda_pcp.operacao_gravada(uuid) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION norda_pcp.operacao_gravada(uuid) TO norda_user;

@@ -15,7 +15,8 @@ CREATE FUNCTION norda_pcp.executa_bloqueio_desbloqueio(p_id_setor_industria bigi
                                                        p_numero_documento text,
                                                        p_observacao_parecer text,
                                                        p_codigo_empresa numeric,
-                                                       p_tipo_operacao_documento integer)
+                                                       p_tipo_operacao_documento integer,
+                                                       p_id_operacao uuid DEFAULT NULL)
     RETURNS void
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
@@ -37,6 +38,7 @@ DECLARE
     v_desconhecido bigint;
 BEGIN
     PERFORM norda.exige_papel();
+    PERFORM norda_pcp.registra_operacao(p_id_operacao, 'executa_bloqueio_desbloqueio');
 
     IF v_tipo NOT IN ('B', 'D') THEN
         RAISE EXCEPTION 'Tipo de operação inválido: %. Use B (bloqueio) ou D (desbloqueio).', v_tipo
@@ -182,10 +184,10 @@ BEGIN
 END
 $$;
 
-COMMENT ON FUNCTION norda_pcp.executa_bloqueio_desbloqueio(bigint, bigint, text, text, text, numeric, integer) IS
+COMMENT ON FUNCTION norda_pcp.executa_bloqueio_desbloqueio(bigint, bigint, text, text, text, numeric, integer, uuid) IS
     'Blocks (B) or releases (D) the labels of key 1, or releases the blocks of key 9 (D with a document type).';
 
-REVOKE ALL ON FUNCTION norda_pcp.executa_bloqueio_desbloqueio(bigint, bigint, text, text, text, numeric, integer)
+REVOKE ALL ON FUNCTION norda_pcp.executa_bloqueio_desbloqueio(bigint, bigint, text, text, text, numeric, integer, uuid)
     FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION norda_pcp.executa_bloqueio_desbloqueio(bigint, bigint, text, text, text, numeric, integer)
+GRANT EXECUTE ON FUNCTION norda_pcp.executa_bloqueio_desbloqueio(bigint, bigint, text, text, text, numeric, integer, uuid)
     TO norda_user;

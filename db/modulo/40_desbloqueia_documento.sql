@@ -9,7 +9,8 @@
 CREATE FUNCTION norda_pcp.desbloqueia_documento(p_id_bloqueio_lote_entrada bigint,
                                                 p_codigo_setor integer,
                                                 p_codigo_motivo_bloqueio integer,
-                                                p_parecer_desbloqueio text)
+                                                p_parecer_desbloqueio text,
+                                                p_id_operacao uuid DEFAULT NULL)
     RETURNS void
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
@@ -22,6 +23,7 @@ DECLARE
     v_momento  timestamp(0) without time zone;
 BEGIN
     PERFORM norda.exige_papel();
+    PERFORM norda_pcp.registra_operacao(p_id_operacao, 'desbloqueia_documento');
     v_setor := norda_pcp.setor_valido(p_codigo_setor, NULL);
     v_motivo := norda_pcp.motivo_valido(p_codigo_motivo_bloqueio, NULL, 'D');
 
@@ -43,8 +45,8 @@ BEGIN
 END
 $$;
 
-COMMENT ON FUNCTION norda_pcp.desbloqueia_documento(bigint, integer, integer, text) IS
+COMMENT ON FUNCTION norda_pcp.desbloqueia_documento(bigint, integer, integer, text, uuid) IS
     'Releases an open block and every label it still holds; sector and reason by code.';
 
-REVOKE ALL ON FUNCTION norda_pcp.desbloqueia_documento(bigint, integer, integer, text) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION norda_pcp.desbloqueia_documento(bigint, integer, integer, text) TO norda_user;
+REVOKE ALL ON FUNCTION norda_pcp.desbloqueia_documento(bigint, integer, integer, text, uuid) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION norda_pcp.desbloqueia_documento(bigint, integer, integer, text, uuid) TO norda_user;

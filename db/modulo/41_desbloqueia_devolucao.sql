@@ -11,7 +11,8 @@
 CREATE FUNCTION norda_pcp.desbloqueia_devolucao(p_id_bloqueio_lote_entrada bigint,
                                                 p_codigo_setor integer,
                                                 p_codigo_motivo_bloqueio integer,
-                                                p_parecer_desbloqueio text)
+                                                p_parecer_desbloqueio text,
+                                                p_id_operacao uuid DEFAULT NULL)
     RETURNS void
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
@@ -27,6 +28,7 @@ DECLARE
     b            norda_pcp.bloqueio_lote_entrada;
 BEGIN
     PERFORM norda.exige_papel();
+    PERFORM norda_pcp.registra_operacao(p_id_operacao, 'desbloqueia_devolucao');
     v_setor := norda_pcp.setor_valido(p_codigo_setor, NULL);
     v_motivo := norda_pcp.motivo_valido(p_codigo_motivo_bloqueio, NULL, 'D');
 
@@ -84,8 +86,8 @@ BEGIN
 END
 $$;
 
-COMMENT ON FUNCTION norda_pcp.desbloqueia_devolucao(bigint, integer, integer, text) IS
+COMMENT ON FUNCTION norda_pcp.desbloqueia_devolucao(bigint, integer, integer, text, uuid) IS
     'Releases the labels of key 10 that a return block still holds; the block record takes this step''s data.';
 
-REVOKE ALL ON FUNCTION norda_pcp.desbloqueia_devolucao(bigint, integer, integer, text) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION norda_pcp.desbloqueia_devolucao(bigint, integer, integer, text) TO norda_user;
+REVOKE ALL ON FUNCTION norda_pcp.desbloqueia_devolucao(bigint, integer, integer, text, uuid) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION norda_pcp.desbloqueia_devolucao(bigint, integer, integer, text, uuid) TO norda_user;

@@ -58,7 +58,8 @@ CREATE FUNCTION norda_pcp.corrige_bloqueio(p_id_bloqueio_lote_entrada bigint,
                                            p_id_setor_industria bigint,
                                            p_id_motivo_bloqueio bigint,
                                            p_numero_documento text,
-                                           p_observacao text)
+                                           p_observacao text,
+                                           p_id_operacao uuid DEFAULT NULL)
     RETURNS void
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
@@ -71,6 +72,7 @@ DECLARE
     b            norda_pcp.bloqueio_lote_entrada;
 BEGIN
     PERFORM norda.exige_papel();
+    PERFORM norda_pcp.registra_operacao(p_id_operacao, 'corrige_bloqueio');
     -- A history record of a single release has no block: nothing to correct.
     IF p_id_bloqueio_lote_entrada IS NULL THEN
         RETURN;
@@ -84,13 +86,14 @@ BEGIN
 END
 $$;
 
-COMMENT ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text) IS
+COMMENT ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text, uuid) IS
     'Corrects a block''s sector, reason, document number and observation (supervisors); history is kept.';
 
 CREATE FUNCTION norda_pcp.corrige_bloqueio_documento(p_id_bloqueio_lote_entrada bigint,
                                                      p_numero_documento text,
                                                      p_observacao text,
-                                                     p_parecer_desbloqueio text)
+                                                     p_parecer_desbloqueio text,
+                                                     p_id_operacao uuid DEFAULT NULL)
     RETURNS void
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
@@ -100,6 +103,7 @@ DECLARE
     b            norda_pcp.bloqueio_lote_entrada;
 BEGIN
     PERFORM norda.exige_papel();
+    PERFORM norda_pcp.registra_operacao(p_id_operacao, 'corrige_bloqueio_documento');
     PERFORM norda_pcp.exige_numero_documento(v_documento);
     b := norda_pcp.trava_bloqueio(p_id_bloqueio_lote_entrada, true);
     PERFORM norda_pcp.corrige_registro_bloqueio(b, b.id_setor_industria, b.id_motivo_bloqueio, v_documento,
@@ -107,11 +111,11 @@ BEGIN
 END
 $$;
 
-COMMENT ON FUNCTION norda_pcp.corrige_bloqueio_documento(bigint, text, text, text) IS
+COMMENT ON FUNCTION norda_pcp.corrige_bloqueio_documento(bigint, text, text, text, uuid) IS
     'Corrects an open block''s document number, observation and opinion; history is kept.';
 
-REVOKE ALL ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text),
-                       norda_pcp.corrige_bloqueio_documento(bigint, text, text, text)
+REVOKE ALL ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text, uuid),
+                       norda_pcp.corrige_bloqueio_documento(bigint, text, text, text, uuid)
     FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text) TO norda_supervisor;
-GRANT EXECUTE ON FUNCTION norda_pcp.corrige_bloqueio_documento(bigint, text, text, text) TO norda_user;
+GRANT EXECUTE ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text, uuid) TO norda_supervisor;
+GRANT EXECUTE ON FUNCTION norda_pcp.corrige_bloqueio_documento(bigint, text, text, text, uuid) TO norda_user;

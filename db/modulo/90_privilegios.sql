@@ -57,6 +57,7 @@ GRANT EXECUTE ON FUNCTION norda.habilita_papel(text, text) TO PUBLIC;
 
 -- Steps inside the block and release routines: reached only through them.
 REVOKE EXECUTE ON FUNCTION norda_pcp.momento_operacao(),
+                           norda_pcp.registra_operacao(uuid, text),
                            norda_pcp.exige_numero_documento(text),
                            norda_pcp.setor_valido(integer, bigint),
                            norda_pcp.motivo_valido(integer, bigint, text),
@@ -70,7 +71,7 @@ REVOKE EXECUTE ON FUNCTION norda_pcp.momento_operacao(),
 
 -- Correcting a block's sector and reason is a supervisor's right (granted to
 -- norda_supervisor with the routine); unlocking a login is the administrator's.
-REVOKE EXECUTE ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text),
+REVOKE EXECUTE ON FUNCTION norda_pcp.corrige_bloqueio(bigint, bigint, bigint, text, text, uuid),
                            norda.logins_bloqueados(),
                            norda.desbloqueia_login(text)
     FROM norda_user;

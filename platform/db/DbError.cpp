@@ -17,7 +17,10 @@ QString Error::primary() const {
 void raise(const QString& message, const QString& sqlState, const QString& statement,
            const QString& primary, bool connectionBroken) {
     const auto is = [&](const char* state) { return sqlState == QLatin1String(state); };
-    if (connectionBroken || sqlState.startsWith(QLatin1String("08")))
+    // 57P0x: the server ends the session (an administrator, a shutdown, an
+    // idle timeout), whether or not libpq has noticed the socket close yet.
+    if (connectionBroken || sqlState.startsWith(QLatin1String("08")) ||
+        sqlState.startsWith(QLatin1String("57P")))
         throw ConnectionLost(message, sqlState, statement, primary);
     if (is("25P02"))
         throw TransactionAborted(message, sqlState, statement, primary);

@@ -33,7 +33,8 @@ private:
 
 using DbError = Error;
 
-// The server connection broke (class 08, or the socket died under a statement):
+// The server connection broke (class 08, the server ending the session with
+// 57P0x, or the socket died under a statement):
 // the session, its transaction and its session-private rows are gone.
 class ConnectionLost : public Error {
 public:

@@ -3,5 +3,6 @@ SELECT NORDA_PCP.CORRIGE_BLOQUEIO(
            CAST(:ID_SETOR_INDUSTRIA AS bigint),
            CAST(:ID_MOTIVO_BLOQUEIO AS bigint),
            CAST(:NUMERO_DOCUMENTO AS text),
-           CAST(:OBSERVACAO AS text)) CORRIGIDO
+           CAST(:OBSERVACAO AS text),
+           CAST(:ID_OPERACAO AS uuid)) CORRIGIDO
   FROM DUAL

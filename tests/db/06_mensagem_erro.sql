@@ -72,7 +72,20 @@ INSERT INTO t_relatos VALUES
      'Situação de bloqueio inválida para a etiqueta: use 0 (desbloqueada) ou 1 (bloqueada).'),
     ('check without a sentence of its own',
      pg_temp.relato($q$UPDATE norda_pcp.lote_entrada SET expedido = 7 WHERE id_lote_entrada = 1$q$),
-     'Valor inválido: os dados informados não atendem às regras do cadastro.');
+     'Valor inválido: os dados informados não atendem às regras do cadastro.'),
+    ('a code too big for an integer column',
+     pg_temp.relato($q$SELECT CAST(CAST(3000000000 AS bigint) AS integer)$q$),
+     'Valor fora dos limites do campo: verifique o número informado.'),
+    ('a text longer than its column',
+     pg_temp.relato($q$UPDATE norda_pcp.bloqueio_lote_entrada SET numero_documento = repeat('x', 101)
+                        WHERE id_bloqueio_lote_entrada = 1$q$),
+     'Texto maior do que o campo permite: encurte o texto informado.'),
+    ('an operation token used twice',
+     pg_temp.relato($q$INSERT INTO norda_pcp.operacao_bloqueio
+                        SELECT id, 'teste', USER, norda.sysdate()
+                          FROM (VALUES (CAST('7d5f6c3e-1b2a-4c3d-9e8f-0a1b2c3d4e5f' AS uuid))) v (id),
+                               generate_series(1, 2)$q$),
+     'Esta operação já foi gravada: pesquise novamente antes de repeti-la.');
 
 -- Refused by privileges: the demo user may not change a label's weight.
 SET SESSION AUTHORIZATION cq_qualidade;
@@ -125,9 +138,15 @@ INSERT INTO t_relatos VALUES
     ('unknown error, verbose',
      E'ERROR:  P0001:  Falha no cálculo do frete.\n',
      'Falha no cálculo do frete.'),
-    ('not a server report: first non-blank line',
+    ('a backend ended by another session',
+     E'FATAL:  terminating connection due to administrator command\nserver closed the connection unexpectedly\n',
+     'A conexão com o banco de dados foi perdida.'),
+    ('lost connection, the client library''s words',
      E'\nserver closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n',
-     'server closed the connection unexpectedly');
+     'A conexão com o banco de dados foi perdida.'),
+    ('not a server report: first non-blank line',
+     E'\nA transação foi desfeita por um erro anterior; nada foi gravado.\n',
+     'A transação foi desfeita por um erro anterior; nada foi gravado.');
 
 DO $$
 DECLARE

@@ -314,6 +314,32 @@ BEGIN
 END
 $$;
 
+-- The operation token is stored with the operation, in its transaction: a
+-- rolled-back operation leaves none, and a token serves once.
+SELECT pg_temp.chaves(1, ARRAY[100]);
+SELECT norda_pcp.executa_bloqueio_desbloqueio(1, 1, 'B', 'NC-TOKEN', NULL, 1, 0,
+                                              'a3f1c2d4-0000-4000-8000-000000000001');
+BEGIN;
+SELECT pg_temp.chaves(1, ARRAY[101]);
+SELECT norda_pcp.executa_bloqueio_desbloqueio(1, 1, 'B', 'NC-TOKEN', NULL, 1, 0,
+                                              'a3f1c2d4-0000-4000-8000-000000000002');
+ROLLBACK;
+SELECT pg_temp.chaves(1, ARRAY[102]);
+DO $$
+BEGIN
+    ASSERT norda_pcp.operacao_gravada('a3f1c2d4-0000-4000-8000-000000000001'), 'a committed operation is stored';
+    ASSERT NOT norda_pcp.operacao_gravada('a3f1c2d4-0000-4000-8000-000000000002'), 'a rolled-back one is not';
+    ASSERT pg_temp.falha($q$SELECT norda_pcp.executa_bloqueio_desbloqueio(1, 1, 'B', 'NC-TOKEN', NULL, 1, 0,
+                             'a3f1c2d4-0000-4000-8000-000000000001')$q$) LIKE '23505:%pk_operacao_bloqueio%',
+        'a token serves once';
+    ASSERT (SELECT bloqueado FROM norda_pcp.lote_entrada WHERE id_lote_entrada = 102) = 0;
+    ASSERT (SELECT bloqueado FROM norda_pcp.lote_entrada WHERE id_lote_entrada = 100) = 1;
+    ASSERT pg_temp.falha('SELECT count(*) FROM norda_pcp.operacao_bloqueio') LIKE '42501:%',
+        'the tokens are read through operacao_gravada only';
+    ASSERT NOT has_function_privilege('cq_qualidade', 'norda_pcp.registra_operacao(uuid, text)', 'EXECUTE');
+END
+$$;
+
 RESET SESSION AUTHORIZATION;
 
 -- A user of two companies blocks labels of both for company 1: the block

@@ -104,7 +104,8 @@ private slots:
         QTest::newRow("&Sim") << "SpeedButton2" << int(QDialog::Accepted) << 6;
         QTest::newRow("&OK") << "SpeedButton1" << int(QDialog::Accepted) << 1;
         QTest::newRow("&Não") << "SpeedButton3" << int(QDialog::Rejected) << 7;
-        QTest::newRow("Esc with only &OK visible") << "" << int(QDialog::Rejected) << 7;
+        QTest::newRow("Esc with only &OK visible") << "Esc" << int(QDialog::Rejected) << 7;
+        QTest::newRow("Enter with only &OK visible") << "Enter" << int(QDialog::Accepted) << 1;
     }
 
     void messageBoxAnswers() {
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(msg.SpeedButton3->text(), QString("&Não"));
         QCOMPARE(msg.Panel1->palette().color(QPalette::WindowText), QColor(191, 0, 0));
         msg.Panel1->setText("Caixa não localizada !");
-        const bool soOk = botao.isEmpty();
+        const bool soOk = botao == "Esc" || botao == "Enter";
         msg.SpeedButton2->setVisible(!soOk);
         msg.SpeedButton3->setVisible(!soOk);
         int bipesAoMostrar = -1;
@@ -128,9 +129,11 @@ private slots:
             bipesAoMostrar = s.bipes;
             if (soOk)
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &msg,
-                                Qt::Key_Escape);
+                                botao == "Esc" ? Qt::Key_Escape : Qt::Key_Return);
             else
                 msg.findChild<QPushButton*>(botao)->click();
+            if (msg.isVisible())
+                msg.done(-1); // the answer did not close it
         });
         QCOMPARE(msg.exec(), modal);
         QCOMPARE(msg.resultado, resultado);
@@ -246,6 +249,56 @@ private slots:
                            "WHERE id_parametro_codigo_barras = 9");
         s.banco->superExec("DELETE FROM norda_pcp.parametro_codigo_barras "
                            "WHERE id_parametro_codigo_barras = 9");
+    }
+
+    // A scan that arrives while the boxed message is up is kept, and read
+    // once Enter has closed the box: an unknown label, then a known one.
+    void scanWhileTheBoxIsUpIsReadAfterIt() {
+        r.reset(); // the operator answers here
+        Leitor leitor;
+        estacaoComLeitor(leitor);
+        QStringList vistos; // the box's text when it showed and when Enter was pressed
+        bool enviado = false;
+        bool enterFechou = true;
+        int espera = 0; // ticks the second scan has been on its way
+        QPointer<QWidget> pressionada;
+        QTimer operador;
+        connect(&operador, &QTimer::timeout, [&] {
+            auto* msg =
+                qobject_cast<TF_ImpressaoEtiquetasMensagem*>(QApplication::activeModalWidget());
+            if (!msg)
+                return;
+            if (!enviado) {
+                vistos << msg->Panel1->text();
+                enviado = leitor.enviar("100001\r\n");
+                return;
+            }
+            if (form->leituraPendente().isEmpty()) {
+                // Not arrived yet; as QTRY_COMPARE does, give up after 5 s
+                // (the box is closed so that the test can end).
+                if (++espera == 250)
+                    msg->SpeedButton1->click();
+                return;
+            }
+            if (pressionada == msg) {
+                enterFechou = false; // closed by hand, so that the test goes on
+                msg->SpeedButton1->click();
+                return;
+            }
+            vistos << msg->Panel1->text();
+            pressionada = msg;
+            QTest::keyClick(msg->focusWidget() ? msg->focusWidget() : msg, Qt::Key_Return);
+        });
+        operador.start(20);
+        QVERIFY(leitor.enviar("999999\r\n"));
+        QTRY_COMPARE(form->edtCodBar->text(), QString("100001"));
+        operador.stop();
+        QCOMPARE(vistos, (QStringList{"Caixa não localizada !", "Caixa não localizada !"}));
+        QVERIFY(enterFechou);
+        QCOMPARE(valor("DESCRICAO"), QString("1001 - Picanha Bovina Resfriada"));
+        QVERIFY(form->pnlStatus->isVisible());
+        QVERIFY(form->leituraPendente().isEmpty());
+        QVERIFY(!form->F_Mensagem->isVisible());
     }
 
     // The port named in PORT.INI cannot open: the boxed message with its

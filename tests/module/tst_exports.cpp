@@ -1,5 +1,6 @@
 #include "tests/support/ModuleSession.h"
 
+#include <QMessageBox>
 #include <QProcess>
 #include <QWidget>
 #include <QtTest>
@@ -101,6 +102,25 @@ private slots:
         reinterpret_cast<LibExitFn>(dlsym(module, "LibExit"))();
         for (const QString& name : sharedDialogs)
             QVERIFY2(!topLevel(name), qPrintable(name));
+
+        // Called after it, each operation tells the user so, in Portuguese.
+        QStringList textos;
+        const auto anota = [&] {
+            onNextModal([&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                textos << (box ? box->text() : w->objectName());
+                w->close();
+            });
+        };
+        anota();
+        reinterpret_cast<ExFn>(dlsym(module, "Ex_F_BloqueioProducao"))(0, 1);
+        anota();
+        reinterpret_cast<DBSyncFn>(dlsym(module, "DBSync"))(
+            0, reinterpret_cast<std::intptr_t>(host->handle()), 0);
+        const QString encerrado("O módulo de Controle de Qualidade já foi encerrado: a conexão com "
+                                "o banco de dados não está mais disponível.");
+        QCOMPARE(textos, QStringList({encerrado, encerrado}));
+
         QCOMPARE(dlclose(module), 0);
         module = nullptr;
         QCOMPARE(scalar(*host, "SELECT 1 FROM dual"), 1);

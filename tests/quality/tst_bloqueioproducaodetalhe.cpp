@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <QScopeGuard>
+
 #include <chrono>
 #include <thread>
 
@@ -429,6 +431,110 @@ private slots:
         QCOMPARE(blocos(), blocosAntes);
         QCOMPARE(bloqueado(50), 0);
         QVERIFY(!Data_Base().inTransaction());
+    }
+
+    // The server's refusals reach the box in Portuguese, after the dialog's
+    // own first line: the raw English report never does.
+    void serverRefusalsAreTranslated_data() {
+        QTest::addColumn<double>("empresa");
+        QTest::addColumn<bool>("travada"); // another session holds the label's row
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("lock timeout")
+            << 1.0 << true
+            << "Registro bloqueado por outra estação. Aguarde alguns instantes e tente novamente.";
+        QTest::newRow("integer out of range")
+            << 3e9 << false << "Valor fora dos limites do campo: verifique o número informado.";
+    }
+
+    void serverRefusalsAreTranslated() {
+        QFETCH(double, empresa);
+        QFETCH(bool, travada);
+        QFETCH(QString, texto);
+        auto outra = sessaoAdministrador(*s.banco);
+        if (travada) {
+            outra->startTransaction();
+            outra->execute("SELECT 1 FROM norda_pcp.lote_entrada WHERE id_lote_entrada = 110 "
+                           "FOR UPDATE");
+        }
+        Data_Base().execute("SET lock_timeout = '100ms'");
+        const auto limite = qScopeGuard([] { Data_Base().execute("RESET lock_timeout"); });
+        chaves(1, {110});
+        abrir("B", empresa);
+        preencher("10", "1", "NC-TRADUZIDA", "obs");
+        const Resposta r = executar();
+        QCOMPARE(r.texto, "Falha ao Bloquear os Produtos da Produção!\r\n" + texto);
+        QCOMPARE(r.icone, QMessageBox::Critical);
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QCOMPARE(bloqueado(110), 0);
+    }
+
+    // The connection is ended from outside while the block is written: before
+    // the COMMIT (the routine waits for a row another session holds), during
+    // it (a check at commit time waits) and after the server committed (the
+    // COMMIT waits for a standby). The user connects again and is told truly
+    // whether the block was stored.
+    void lostConnectionTellsWhetherTheBlockWasStored_data() {
+        QTest::addColumn<QString>("fase");
+        QTest::addColumn<int>("etiqueta");
+        QTest::addColumn<bool>("gravado");
+        QTest::newRow("before the COMMIT") << "antes" << 111 << false;
+        QTest::newRow("during the COMMIT") << "durante" << 112 << false;
+        QTest::newRow("after the server committed") << "depois" << 113 << true;
+    }
+
+    void lostConnectionTellsWhetherTheBlockWasStored() {
+        QFETCH(QString, fase);
+        QFETCH(int, etiqueta);
+        QFETCH(bool, gravado);
+        ModuloEmSessaoPropria modulo(s);
+        auto outra = sessaoAdministrador(*s.banco);
+        QString espera = Derrubada::EsperaTrava;
+        if (fase == "antes") {
+            outra->startTransaction();
+            outra->execute(QString("SELECT 1 FROM norda_pcp.lote_entrada WHERE id_lote_entrada = "
+                                   "%1 FOR UPDATE")
+                               .arg(etiqueta));
+        } else if (fase == "durante") {
+            s.banco->superExec(
+                "CREATE FUNCTION public.espera_no_commit() RETURNS trigger LANGUAGE plpgsql "
+                "SECURITY DEFINER AS $$ BEGIN PERFORM pg_advisory_xact_lock(7312, 5); "
+                "RETURN NULL; END $$");
+            s.banco->superExec("CREATE CONSTRAINT TRIGGER tg_espera_no_commit AFTER INSERT ON "
+                               "norda_pcp.operacao_bloqueio DEFERRABLE INITIALLY DEFERRED FOR "
+                               "EACH ROW EXECUTE FUNCTION public.espera_no_commit()");
+            outra->startTransaction();
+            outra->execute("SELECT pg_advisory_xact_lock(7312, 5)");
+        } else {
+            espera = Derrubada::EsperaReplica;
+        }
+        const auto limpa = qScopeGuard([&] {
+            if (outra->inTransaction())
+                outra->rollback();
+            if (fase == "durante")
+                s.banco->superExec("DROP FUNCTION public.espera_no_commit() CASCADE");
+        });
+
+        chaves(1, {etiqueta});
+        abrir("B");
+        preencher("10", "1", "NC-QUEDA", "conexão derrubada");
+        const int antes = blocos();
+        // From here on this session's commits wait for the standby that never answers.
+        if (fase == "depois")
+            Data_Base().execute("SET synchronous_commit = on");
+        Derrubada derrubada(*s.banco, modulo.pid, espera);
+        const Resposta r = executar();
+        QVERIFY(derrubada.terminar());
+        QCOMPARE(r.textos, (QStringList{MensagemConexaoPerdida, ConexaoRestabelecida,
+                                        gravado ? QuedaComGravacao
+                                                : "Falha ao Bloquear os Produtos da Produção!\r\n" +
+                                                      QuedaSemGravacao}));
+        QCOMPARE(dlg->result(), int(gravado ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(blocos(), antes + int(gravado));
+        QCOMPARE(bloqueado(etiqueta), int(gravado));
+        QCOMPARE(contar(QString("SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada "
+                                "WHERE id_lote_entrada = %1")
+                            .arg(etiqueta)),
+                 int(gravado));
     }
 
     // Another station blocks the same label while this one is about to: it

@@ -341,6 +341,32 @@ private slots:
         QVERIFY(!Data_Base().inTransaction());
     }
 
+    // The connection is ended while the release waits for a label another
+    // session holds: once connected again the user is told nothing was
+    // stored, after the dialog's own first line; the block stays open.
+    void lostConnectionBeforeTheCommitIsToldAsNotStored() {
+        ModuloEmSessaoPropria modulo(s);
+        auto outra = sessaoAdministrador(*s.banco);
+        outra->startTransaction();
+        outra->execute("SELECT 1 FROM norda_pcp.lote_entrada WHERE id_lote_entrada = 27 "
+                       "FOR UPDATE");
+        abrir(5);
+        preencher("20", "11", ParecerValido);
+        Derrubada derrubada(*s.banco, modulo.pid, Derrubada::EsperaTrava);
+        const Resposta r = desbloquear();
+        QVERIFY(derrubada.terminar());
+        outra->rollback();
+        QCOMPARE(r.textos,
+                 (QStringList{MensagemConexaoPerdida, ConexaoRestabelecida,
+                              "Falha ao gravar dados do Bloqueio!\r\n" + QuedaSemGravacao}));
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QCOMPARE(contar("SELECT count(*) FROM norda_pcp.bloqueio_lote_entrada "
+                        "WHERE id_bloqueio_lote_entrada = 5 AND data_desbloqueio IS NULL"),
+                 1);
+        QCOMPARE(contar("SELECT bloqueado FROM norda_pcp.lote_entrada WHERE id_lote_entrada = 27"),
+                 1);
+    }
+
     // "&Grava", which the tab disables: document number, observation and
     // opinion of the open block; the labels' history keeps what each event
     // recorded, and the correction files the values it replaced.

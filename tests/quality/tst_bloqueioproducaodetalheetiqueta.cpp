@@ -266,6 +266,30 @@ private slots:
         QCOMPARE(bloco1(), antes);
     }
 
+    // The connection is ended after the server committed the correction,
+    // before the reply arrived: once connected again the user is told it was
+    // stored, and the dialog closes as after a save.
+    void lostConnectionAfterTheCommitIsToldAsStored() {
+        const int historico = numero(base(), "SELECT id_hist_bloqueio_lote_entrada FROM "
+                                             "norda_pcp.hist_bloqueio_lote_entrada WHERE "
+                                             "id_bloqueio_lote_entrada = 5 AND bloqueado = 1 "
+                                             "AND id_lote_entrada = 27");
+        ModuloEmSessaoPropria modulo(s);
+        abrir(historico, false);
+        dlg->Edt_NumeroDocumento->setText("NC-2024-005-Q");
+        // From here on this session's commits wait for the standby that never answers.
+        Data_Base().execute("SET synchronous_commit = on");
+        Derrubada derrubada(*s.banco, modulo.pid, Derrubada::EsperaReplica);
+        const Resposta r = responder([&] { dlg->B_Grava->click(); });
+        QVERIFY(derrubada.terminar());
+        QCOMPARE(r.textos,
+                 (QStringList{MensagemConexaoPerdida, ConexaoRestabelecida, QuedaComGravacao}));
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(linha(base(), "SELECT numero_documento FROM norda_pcp.bloqueio_lote_entrada "
+                               "WHERE id_bloqueio_lote_entrada = 5"),
+                 QStringList{"NC-2024-005-Q"});
+    }
+
     void saveFailureClosesWithCancel() {
         comoSupervisor();
         s.banco->superExec(

@@ -56,6 +56,13 @@ case $cmd in
     # staff become members of the module's roles.
     psql_super -d cq_template -f "$root/db/erp/demo/papeis_modulo.sql" -c 'ANALYZE'
     psql_super -d postgres -c 'ALTER DATABASE cq_template WITH IS_TEMPLATE true ALLOW_CONNECTIONS false'
+    # A standby that never answers: commits do not wait for it (local), but a
+    # session that asks for it (SET synchronous_commit = on) stays in its
+    # COMMIT after the server committed, where a test can break its
+    # connection. New sessions see the setting once the reload is done.
+    psql_super -d postgres -c "ALTER SYSTEM SET synchronous_standby_names = 'cq_sem_replica'" \
+      -c "ALTER SYSTEM SET synchronous_commit = 'local'" -c 'SELECT pg_reload_conf()' >/dev/null
+    until [ "$(psql_super -d postgres -Atc 'SHOW synchronous_commit')" = local ]; do :; done
     umask 077
     cat >"$state" <<STATE
 CQ_PG_DIR=$dir

@@ -147,6 +147,8 @@ private slots:
                               << "55P03";
         QTest::newRow("connection class") << raise.arg("08006") << "connection"
                                           << "08006";
+        QTest::newRow("session ended by an administrator") << raise.arg("57P01") << "connection"
+                                                           << "57P01";
         QTest::newRow("other") << "SELECT no_such_column FROM dual"
                                << "plain"
                                << "42703";
