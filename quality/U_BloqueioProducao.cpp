@@ -125,7 +125,8 @@ void TF_BloqueioProducao::montaBarraFerramentas() {
     B_ConsultaEtiqueta =
         newToolButton("B_ConsultaEtiqueta", "&Consulta Etiqueta",
                       iconeBarra(IconeBarra::ConsultaEtiqueta), "Consulta Etiqueta Selecionada");
-    B_LimparFiltro = newToolButton("B_LimparFiltro", "&Limpar Filtros",
+    // Alt+L belongs to Localizar.
+    B_LimparFiltro = newToolButton("B_LimparFiltro", "Limpar &Filtros",
                                    iconeBarra(IconeBarra::LimparFiltro), "Limpar Filtros da Tela");
     B_ConsultaEtiqueta->setEnabled(false);
     onEvent(B_Localizar, &QToolButton::clicked, this, &TF_BloqueioProducao::B_LocalizarClick);

@@ -445,6 +445,25 @@ private slots:
         QCOMPARE(form->cxGridLoteEntrada->columnWidth(status), larguraPadrao);
     }
 
+    // Alt+L runs the search: no other button of the form takes the letter.
+    void altLSearches() {
+        QMap<QKeySequence, QStringList> teclas;
+        for (auto* b : form->findChildren<QAbstractButton*>()) {
+            const QKeySequence tecla = QKeySequence::mnemonic(b->text());
+            if (!tecla.isEmpty())
+                teclas[tecla] << b->objectName();
+        }
+        for (auto [tecla, botoes] : teclas.asKeyValueRange())
+            QVERIFY2(botoes.size() == 1, qPrintable(tecla.toString() + ": " + botoes.join(", ")));
+
+        empresaEAlmoxarifado(1, 101);
+        QApplication::setActiveWindow(form.get());
+        form->edtProduto->setFocus();
+        QVERIFY(!etiquetas().active());
+        QTest::keyClick(form->edtProduto, Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(etiquetas().active());
+    }
+
     // A plant PC's screen, 1366 x 768: the whole filter area, at least 15
     // rows of labels, toolbar captions and grid titles whole.
     void thePlantScreen() {
