@@ -367,6 +367,10 @@ QString GridFooter::text(int column) const {
     return m->summaryText(column);
 }
 
+QRect GridFooter::textRect(int column) const {
+    return cellRect(column).adjusted(4, 2, -(textMargins - 4), -2);
+}
+
 void GridFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
@@ -386,7 +390,7 @@ void GridFooter::paintEvent(QPaintEvent*) {
         const Qt::Alignment horizontal =
             a & Qt::AlignHorizontal_Mask ? a & Qt::AlignHorizontal_Mask : Qt::AlignRight;
         p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(cell.adjusted(3, 0, -4, 0), int(horizontal | Qt::AlignVCenter), t);
+        p.drawText(textRect(c), int(horizontal | Qt::AlignVCenter), t);
     }
 }
 

@@ -104,6 +104,8 @@ public:
     QString text(int column) const; // as shown
     QSize sizeHint() const override;
     QRect cellRect(int column) const;
+    QRect textRect(int column) const;     // where the text goes inside the cell
+    static constexpr int textMargins = 9; // cell width less text width
 
 protected:
     void paintEvent(QPaintEvent* event) override;
