@@ -581,6 +581,8 @@ void TF_BloqueioProducao::ckbxListarSomenteProdSemLinhaClick() {
     }
 }
 
+// The panels take the height their filters need, no blank rows: the list
+// under them keeps its rows on a short screen.
 void TF_BloqueioProducao::lblMostrarMenosMaisClick() {
     const bool mostra = lblMostrarMenosMais->text() != "Mostar Menos";
     pnlFiltros2->setVisible(mostra);

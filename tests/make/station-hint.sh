@@ -5,6 +5,8 @@ set -euo pipefail
 source_dir=$1
 expected="  scripts/estacao.sh --reader   then: printf '100001\\r\\n' > .run/estacao/leitor"
 # -n lists the recipe lines without running them; the hint's line is run here.
+# Flags of a make that runs the tests stay out of it.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 printed=$(make -s -n -C "$source_dir" demo | grep -F '.run/estacao/leitor' | sh)
 if [ "$printed" != "$expected" ]; then
   printf 'make demo prints:\n%s\nexpected:\n%s\n' "$printed" "$expected" >&2
