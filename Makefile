@@ -16,7 +16,7 @@ build: deps
 
 demo: build
 	@echo "A shop-floor station (label inquiry with a barcode reader): make station, or"
-	@echo "  scripts/estacao.sh --reader   then: printf '100001\\r\\n' > .run/estacao/leitor"
+	@printf '%s\n' "  scripts/estacao.sh --reader   then: printf '100001\\r\\n' > .run/estacao/leitor"
 	@scripts/demo.sh $(ARGS)
 
 station: build

@@ -53,6 +53,10 @@ QChar characterOf(const QKeyEvent& e) {
     return {};
 }
 
+bool isEscape(const QEvent& e) {
+    return static_cast<const QKeyEvent&>(e).matches(QKeySequence::Cancel);
+}
+
 bool isMultiLine(const QWidget* w) {
     return qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
 }
@@ -241,7 +245,13 @@ QIcon TF_Single_Form5::sairGlyph() {
 }
 
 bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    if (event->type() == QEvent::ShortcutOverride && isEscape(*event) &&
+        QApplication::activePopupWidget()) {
+        // An Esc pressed while a popup is open (a drop-down list, a calendar,
+        // a menu) is the popup's, not Sair1's. A drop-down list closes already
+        // on this check, after which the window's shortcut would match too.
+        event->accept();
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         // Only the first delivery, to the focused control: a key the control
         // ignores travels on to its parents and is seen here again.

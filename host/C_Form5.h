@@ -39,7 +39,8 @@ template <class Form> using FormPtr = std::unique_ptr<Form, FormDeleter>;
 // vetoes leaving by overriding closeEvent() and ignoring the event; one that
 // must do something on Sair overrides B_SairClick and calls the base last.
 // Esc (Sair1) runs whatever is connected to B_Sair's clicked(), even while
-// the button is hidden or disabled.
+// the button is hidden or disabled; an Esc pressed while a popup is open (a
+// drop-down list, a calendar, a menu) closes only the popup.
 class TF_Single_Form5 : public TF_Global_Form5 {
     Q_OBJECT
 public:

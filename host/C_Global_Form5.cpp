@@ -138,13 +138,15 @@ QToolButton* TF_Global_Form5::newToolButton(const QString& name, const QString& 
     button->setToolTip(hint);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(false);
-    // As wide as the caption needs ("&Desbloquear", "&Consulta Etiqueta").
-    // A glyph over the caption needs more height than the strip's buttons
-    // without one; descenders ("Bloquear") must not be cut.
-    button->setFixedSize(std::max(ToolButtonSize.width(), button->sizeHint().width()),
-                         glyph.isNull() ? ToolButtonSize.height()
-                                        : std::clamp(button->sizeHint().height(),
-                                                     ToolButtonSize.height(), StripHeight - 4));
+    // As wide as the caption needs ("&Desbloquear", "&Consulta Etiqueta"),
+    // also once a window changes the caption or the font. A glyph over the
+    // caption needs more height than the strip's buttons without one;
+    // descenders ("Bloquear") must not be cut.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setMinimumWidth(ToolButtonSize.width());
+    button->setFixedHeight(glyph.isNull() ? ToolButtonSize.height()
+                                          : std::clamp(button->sizeHint().height(),
+                                                       ToolButtonSize.height(), StripHeight - 4));
     addToolBarWidget(button);
     return button;
 }

@@ -67,7 +67,7 @@ LinhaPeriodo linhaPeriodo(const QStringList& nomes, const QString& legenda, QWid
 }
 
 QHBoxLayout* emLinha(std::initializer_list<QWidget*> widgets) {
-    auto* linha = new QHBoxLayout;
+    auto* linha = linhaDeCampos();
     for (QWidget* w : widgets)
         linha->addWidget(w);
     linha->addStretch(1);

@@ -6,10 +6,18 @@
 #include "platform/db/Query.h"
 #include "quality/SqlRecurso.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
+
+QHBoxLayout* linhaDeCampos() {
+    auto* linha = new QHBoxLayout;
+    linha->setSpacing(QApplication::style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+    return linha;
+}
 
 TNumEdit* campoCodigo(const QString& nome, QWidget* pai) {
     auto* e = new TNumEdit(pai);
@@ -80,7 +88,7 @@ CampoFiltro& TFiltrosCodigo::adiciona(const FiltroCodigo& def, QGridLayout* grad
     campo->botao = botaoPesquisaCodigo(QStringLiteral("btn") + def.sufixo, pai);
     campo->descricao = rotuloDescricao(def.descricao, def.vazio, pai);
     grade->addWidget(new QLabel(def.legenda, pai), def.linha, def.coluna);
-    auto* celula = new QHBoxLayout;
+    auto* celula = linhaDeCampos();
     celula->addWidget(campo->campo);
     celula->addWidget(campo->botao);
     celula->addWidget(campo->descricao, 1);

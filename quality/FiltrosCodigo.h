@@ -10,6 +10,7 @@
 #include <vector>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QObject;
@@ -107,3 +108,6 @@ private:
 TNumEdit* campoCodigo(const QString& nome, QWidget* pai);
 QToolButton* botaoPesquisaCodigo(const QString& nome, QWidget* pai);
 QLabel* rotuloDescricao(const QString& nome, const QString& texto, QWidget* pai);
+// A row of controls in one cell of a filter grid, spaced as usual across
+// whatever spacing the grid keeps between its rows.
+QHBoxLayout* linhaDeCampos();

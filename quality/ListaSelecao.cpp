@@ -82,6 +82,9 @@ TListaSelecao::TListaSelecao(db::Query& q, const Nomes& nomes, QWidget* parent, 
     grid = new ui::DataGrid(parent);
     grid->setObjectName(nomes.grid);
     grid->view()->setObjectName(nomes.view);
+    // A window short of height shrinks the list, down to this many rows, and
+    // keeps the bars under it in view.
+    grid->view()->setMinimumRows(6);
     area->addWidget(grid, 1);
     detalhes = new QToolButton(parent);
     detalhes->setObjectName(nomes.detalhes);

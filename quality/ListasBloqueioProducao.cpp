@@ -109,13 +109,18 @@ TListaSelecao* listaDevolucoes(db::Query& query, QWidget* aba, QVBoxLayout* pagi
         C("CODIGO_MOTIVO_BLOQUEIO", "Motivo", 50),
         C("DESCRICAO_MOTIVO", "Descrição Motivo", 140),
         C("ID_BOLETIM_OCORRENCIA_DEV", "Boletim Ocorrência", 90),
-        C("NUMERO_DOCUMENTO", "Documento", 110),
+        C("NUMERO_DOCUMENTO", "Documento", 90),
         C("SITUACAO_DESCRICAO", "Situação", 120),
-        C("RESULTADO", "Resultado", 110),
+        C("RESULTADO", "Resultado", 90),
         C("CODIGO_CLIENTE", "Cliente", 60),
         C("RAZAO_CLIENTE", "Razão Social", 160),
-        C("QTDE_ETIQUETAS", "Quantidade Etiquetas", 90).withSum(",0"),
-        C("PESO_ETIQUETAS", "Peso Etiquetas", 100).withFormat(",0.000").withSum(",0.000"),
+        // Sized from their texts: the quantity and the weight stay whole on a
+        // 1366-pixel screen.
+        C("QTDE_ETIQUETAS", "Quantidade Etiquetas", 0).withSum(",0").wideEnoughFor(99999),
+        C("PESO_ETIQUETAS", "Peso Etiquetas", 0)
+            .withFormat(",0.000")
+            .withSum(",0.000")
+            .wideEnoughFor(999999.999),
         C("DATA_BLOQUEIO", "Data", 120),
         C("USUARIO_BLOQUEIO", "Usuário", 90),
         C("OBSERVACAO", "Observação", 200).withMemoPopup(QSize(325, 225)),

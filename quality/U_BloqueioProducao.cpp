@@ -64,6 +64,17 @@ const QStringList kSecoesLoteEntrada = {
     "P_SIF",
 };
 
+// Rows of filters close together: with both filter panels open the labels
+// tab must still fit a 1366 x 768 screen above a list of some rows.
+constexpr int EspacoFiltros = 2;
+
+QGridLayout* gradeFiltros(QWidget* painel) {
+    auto* grade = new QGridLayout(painel);
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->setVerticalSpacing(EspacoFiltros);
+    return grade;
+}
+
 } // namespace
 
 // ---- construction -----------------------------------------------------------
@@ -125,7 +136,8 @@ void TF_BloqueioProducao::montaBarraFerramentas() {
     B_ConsultaEtiqueta =
         newToolButton("B_ConsultaEtiqueta", "&Consulta Etiqueta",
                       iconeBarra(IconeBarra::ConsultaEtiqueta), "Consulta Etiqueta Selecionada");
-    B_LimparFiltro = newToolButton("B_LimparFiltro", "&Limpar Filtros",
+    // Alt+L belongs to Localizar.
+    B_LimparFiltro = newToolButton("B_LimparFiltro", "Limpar &Filtros",
                                    iconeBarra(IconeBarra::LimparFiltro), "Limpar Filtros da Tela");
     B_ConsultaEtiqueta->setEnabled(false);
     onEvent(B_Localizar, &QToolButton::clicked, this, &TF_BloqueioProducao::B_LocalizarClick);
@@ -171,11 +183,11 @@ QWidget* TF_BloqueioProducao::montaAbaEtiquetas() {
     TbS_Etiquetas->setObjectName("TbS_Etiquetas");
     auto* pagina = new QVBoxLayout(TbS_Etiquetas);
     pagina->setContentsMargins(2, 2, 2, 2);
+    pagina->setSpacing(EspacoFiltros);
 
     // Top filters.
     auto* topo = new QWidget(TbS_Etiquetas);
-    auto* gradeTopo = new QGridLayout(topo);
-    gradeTopo->setContentsMargins(0, 0, 0, 0);
+    auto* gradeTopo = gradeFiltros(topo);
     RdG_Situacao = new TRadioGroup("Situação", {"Desbloqueados", "Bloqueados", "Todos"}, 3, topo);
     RdG_Situacao->setObjectName("RdG_Situacao");
     gradeTopo->addWidget(RdG_Situacao, 0, 0, 1, 2);
@@ -199,8 +211,7 @@ QWidget* TF_BloqueioProducao::montaAbaEtiquetas() {
 
     // Date filters, the label number and the links.
     auto* datas = new QWidget(TbS_Etiquetas);
-    auto* gradeDatas = new QGridLayout(datas);
-    gradeDatas->setContentsMargins(0, 0, 0, 0);
+    auto* gradeDatas = gradeFiltros(datas);
     struct {
         QString sufixo, legenda;
         bool comHora;
@@ -243,8 +254,7 @@ QWidget* TF_BloqueioProducao::montaAbaEtiquetas() {
     // Further filters.
     pnlFiltros2 = new QWidget(TbS_Etiquetas);
     pnlFiltros2->setObjectName("pnlFiltros2");
-    auto* mais = new QGridLayout(pnlFiltros2);
-    mais->setContentsMargins(0, 0, 0, 0);
+    auto* mais = gradeFiltros(pnlFiltros2);
     montaFiltrosCodigo(Grupo::Mais, mais, pnlFiltros2);
     edtRastreabilidade = new QLineEdit(pnlFiltros2);
     edtRastreabilidade->setObjectName("edtRastreabilidade");
@@ -266,8 +276,7 @@ QWidget* TF_BloqueioProducao::montaAbaEtiquetas() {
     // Origin filters.
     pnlFiltrosRastreioOrigem = new QWidget(TbS_Etiquetas);
     pnlFiltrosRastreioOrigem->setObjectName("pnlFiltrosRastreioOrigem");
-    auto* origem = new QGridLayout(pnlFiltrosRastreioOrigem);
-    origem->setContentsMargins(0, 0, 0, 0);
+    auto* origem = gradeFiltros(pnlFiltrosRastreioOrigem);
     montaFiltrosCodigo(Grupo::Origem, origem, pnlFiltrosRastreioOrigem);
     for (auto [antes, depois] : {std::pair<QWidget*, QWidget*>{edtRastreioOrigem, edtSIFOrigem},
                                  {edtSIFOrigem, edtDocumento},
@@ -572,18 +581,16 @@ void TF_BloqueioProducao::ckbxListarSomenteProdSemLinhaClick() {
     }
 }
 
+// The panels take the height their filters need, no blank rows: the list
+// under them keeps its rows on a short screen.
 void TF_BloqueioProducao::lblMostrarMenosMaisClick() {
     const bool mostra = lblMostrarMenosMais->text() != "Mostar Menos";
-    if (mostra)
-        pnlFiltros2->setFixedHeight(168);
     pnlFiltros2->setVisible(mostra);
     lblMostrarMenosMais->setText(mostra ? "Mostar Menos" : "Mostar Mais");
 }
 
 void TF_BloqueioProducao::lblMostrarRastreioOrigemClick() {
     const bool mostra = lblMostrarRastreioOrigem->text() != "Ocultar Rastreio Origem";
-    if (mostra)
-        pnlFiltrosRastreioOrigem->setFixedHeight(121);
     pnlFiltrosRastreioOrigem->setVisible(mostra);
     lblMostrarRastreioOrigem->setText(mostra ? "Ocultar Rastreio Origem"
                                              : "Mostrar Rastreio Origem");

@@ -1,6 +1,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include "platform/db/Query.h"
+#include "platform/ui/DisplayFormat.h"
 #include "platform/ui/Translator.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -281,7 +283,7 @@ void DataGrid::buildAutoColumns() {
 
 void DataGrid::setColumns(std::vector<GridColumn> columns) {
     model_->setColumns(std::move(columns));
-    widenToTitles();
+    widenToTexts();
     defaultColumns_.clear();
     for (int c = 0; c < columnCount(); ++c)
         defaultColumns_.push_back(column(c));
@@ -467,14 +469,35 @@ void DataGrid::resetColumnLayout() {
     emit columnLayoutEdited();
 }
 
-// The widths given are the defaults, but no title is cut.
-void DataGrid::widenToTitles() {
+// The widths given are the defaults, but no title is cut, nor the widest
+// value a column declares, in its cells or in the footer.
+void DataGrid::widenToTexts() {
     const GridHeader* header = view_->gridHeader();
     for (int c = 0; c < columnCount(); ++c) {
         const GridColumn& col = column(c);
-        if (!col.caption.isEmpty() && col.width > 0)
-            model_->setColumnLayout(c, std::max(col.width, header->titleWidth(c)), col.visible);
+        if (col.width <= 0 && !col.widestValue)
+            continue;
+        int width = col.width;
+        if (!col.caption.isEmpty())
+            width = std::max(width, header->titleWidth(c));
+        if (col.widestValue)
+            width = std::max(width, valueWidth(col, *col.widestValue));
+        model_->setColumnLayout(c, width, col.visible);
     }
+}
+
+// The width a value needs in a cell of the column and in its footer cell.
+int DataGrid::valueWidth(const GridColumn& col, double value) const {
+    // A cell's text keeps the focus frame's margin and a pixel on each side.
+    const int cellMargins =
+        2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
+    int width = view_->fontMetrics().horizontalAdvance(formatNumber(value, col.displayFormat)) +
+                cellMargins;
+    if (col.summary.kind != GridSummary::Kind::None)
+        width = std::max(width, footer_->fontMetrics().horizontalAdvance(
+                                    formatNumber(value, col.summary.format)) +
+                                    GridFooter::textMargins);
+    return width;
 }
 
 void DataGrid::applyColumnLayout() {

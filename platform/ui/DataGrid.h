@@ -178,7 +178,8 @@ private:
     void onTitleClicked(int logical);
     void onFilterChanged();
     void applyColumnLayout();
-    void widenToTitles();
+    void widenToTexts();
+    int valueWidth(const GridColumn& column, double value) const;
     void layoutEditedByUser();
     void fitToWidth();
     void retranslate();

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <Qt>
 
+#include <optional>
+
 namespace ui {
 
 // A summary of one column over a set of rows (the footer: every row the
@@ -35,6 +37,11 @@ struct GridColumn {
     // When set, the current cell offers its whole text in a read-only box of this
     // size (its button, F4 or Alt+Down).
     QSize memoPopup;
+    // When set, the column is at least as wide as this value needs, shown in
+    // its display format and in its summary's, in the grid's font and locale:
+    // a realistic largest value, so that none is cut. With width 0 the column
+    // is as wide as its title and this value need.
+    std::optional<double> widestValue;
 
     GridColumn() = default;
     GridColumn(const QString& field, const QString& caption = {}, int width = 80)
@@ -57,6 +64,7 @@ struct GridColumn {
         return *this;
     }
     GridColumn& withMemoPopup(const QSize& size) { return memoPopup = size, *this; }
+    GridColumn& wideEnoughFor(double value) { return widestValue = value, *this; }
     GridColumn& withCount(const QString& format = {}) {
         return withSummary(GridSummary::Kind::Count, format);
     }

@@ -108,6 +108,31 @@ GridView::GridView(QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
+void GridView::setMinimumRows(int rows) {
+    minimumRows_ = rows;
+    updateGeometry();
+}
+
+QSize GridView::minimumSizeHint() const {
+    QSize size = QTreeView::minimumSizeHint();
+    if (minimumRows_ <= 0)
+        return size;
+    // Rows are as high as the delegate makes them, which is at least this.
+    int row = fontMetrics().height() + 4;
+    if (model() && model()->rowCount() > 0)
+        row = std::max(row, sizeHintForRow(0));
+    const int rows = header_->sizeHint().height() + minimumRows_ * row + 2 * frameWidth();
+    size.setHeight(std::max(size.height(), rows));
+    return size;
+}
+
+void GridView::reset() {
+    QTreeView::reset();
+    // The first row may be higher than the font alone makes it.
+    if (minimumRows_ > 0)
+        updateGeometry();
+}
+
 GridModel* GridView::gridModel() const {
     return qobject_cast<GridModel*>(model());
 }
@@ -342,6 +367,10 @@ QString GridFooter::text(int column) const {
     return m->summaryText(column);
 }
 
+QRect GridFooter::textRect(int column) const {
+    return cellRect(column).adjusted(4, 2, -(textMargins - 4), -2);
+}
+
 void GridFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
@@ -361,7 +390,7 @@ void GridFooter::paintEvent(QPaintEvent*) {
         const Qt::Alignment horizontal =
             a & Qt::AlignHorizontal_Mask ? a & Qt::AlignHorizontal_Mask : Qt::AlignRight;
         p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(cell.adjusted(3, 0, -4, 0), int(horizontal | Qt::AlignVCenter), t);
+        p.drawText(textRect(c), int(horizontal | Qt::AlignVCenter), t);
     }
 }
 

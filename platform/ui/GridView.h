@@ -49,6 +49,11 @@ public:
     // The rectangle of a group row's expand arrow, in viewport coordinates.
     QRect groupArrowRect(const QModelIndex& group) const;
     static constexpr int groupIndent = 18;
+    // The view keeps room for this many rows under the titles when its window
+    // is short of height (0: no such floor).
+    void setMinimumRows(int rows);
+    QSize minimumSizeHint() const override;
+    void reset() override;
 
 signals:
     void horizontallyScrolled();
@@ -65,6 +70,7 @@ protected:
 
 private:
     GridHeader* header_;
+    int minimumRows_ = 0;
 };
 
 // Paints tick cells as a centred check box that toggles on a click or the
@@ -98,6 +104,8 @@ public:
     QString text(int column) const; // as shown
     QSize sizeHint() const override;
     QRect cellRect(int column) const;
+    QRect textRect(int column) const;     // where the text goes inside the cell
+    static constexpr int textMargins = 9; // cell width less text width
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -21,6 +21,10 @@ namespace {
 
 const QString Usuario = QStringLiteral("cq_qualidade");
 
+QString semAtalho(QString texto) {
+    return texto.remove(QLatin1Char('&'));
+}
+
 void chaves(int chave, const QList<int>& ids) {
     LimpaClausulaIn(1);
     LimpaClausulaIn(9);
@@ -108,8 +112,14 @@ private slots:
         QCOMPARE(dlg->Edt_NumeroDocumento->isEnabled(), documento);
         QCOMPARE(dlg->lblSetorResponsavel->text(), QString("Setor Responsável"));
         QCOMPARE(dlg->Label1->text(), QString("Número Documento"));
-        // The button stands right of Sair.
+        // The button stands right of Sair, its caption whole in its bold font:
+        // no more than the button's width less what the style puts around it.
         QVERIFY(dlg->B_Bloquear->x() > dlg->B_Sair->x());
+        const QToolButton& botao = *dlg->B_Bloquear;
+        const int legenda = botao.fontMetrics().horizontalAdvance(semAtalho(botao.text()));
+        const int margens = botao.sizeHint().width() - legenda;
+        QTRY_VERIFY2(legenda <= botao.width() - margens,
+                     qPrintable(QStringLiteral("%1 em %2").arg(legenda).arg(botao.width())));
     }
 
     void creationBlocksAndEscCancels() {

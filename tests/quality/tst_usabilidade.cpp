@@ -24,7 +24,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -443,6 +445,66 @@ private slots:
         form.reset();
         init();
         QCOMPARE(form->cxGridLoteEntrada->columnWidth(status), larguraPadrao);
+    }
+
+    // Alt+L runs the search: no other button of the form takes the letter.
+    void altLSearches() {
+        QMap<QKeySequence, QStringList> teclas;
+        for (auto* b : form->findChildren<QAbstractButton*>()) {
+            const QKeySequence tecla = QKeySequence::mnemonic(b->text());
+            if (!tecla.isEmpty())
+                teclas[tecla] << b->objectName();
+        }
+        for (auto [tecla, botoes] : teclas.asKeyValueRange())
+            QVERIFY2(botoes.size() == 1, qPrintable(tecla.toString() + ": " + botoes.join(", ")));
+
+        empresaEAlmoxarifado(1, 101);
+        QApplication::setActiveWindow(form.get());
+        form->edtProduto->setFocus();
+        QVERIFY(!etiquetas().active());
+        QTest::keyClick(form->edtProduto, Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(etiquetas().active());
+    }
+
+    // On a 1366-pixel screen the returns list shows its quantities and
+    // weights whole, with the demo's values, and their totals under them.
+    void theReturnsWeightsAreWhole() {
+        form->setWindowState(Qt::WindowNoState);
+        form->resize(1366, 768);
+        form->edtEmpresa->setValue(1);
+        form->edtEmpresaExit();
+        form->PgC_ControleQualidade->setCurrentIndex(TF_BloqueioProducao::AbaDevolucoes);
+        form->RdG_SituacaoDevolucao->button(2)->click(); // every return block
+        ui::DataGrid* grid = form->Grid_Devolucao;
+        QTreeView* linhas = grid->view();
+        QVERIFY(linhas->model()->rowCount() > 1);
+        QApplication::processEvents();
+
+        // A cell's text keeps the focus frame's margin and a pixel each side.
+        const int margens =
+            2 * (linhas->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, linhas) + 1);
+        const QRect visivel = linhas->viewport()->rect();
+        ui::GridFooter* rodape = grid->footer();
+        const QRect rodapeVisivel(
+            rodape->mapFromGlobal(linhas->viewport()->mapToGlobal(QPoint(0, 0))).x(), 0,
+            visivel.width(), rodape->height());
+        for (const char* campo : {"QTDE_ETIQUETAS", "PESO_ETIQUETAS"}) {
+            const int c = grid->columnIndex(campo);
+            for (int r = 0; r < linhas->model()->rowCount(); ++r) {
+                const QModelIndex celula = linhas->model()->index(r, c);
+                const QRect area = linhas->visualRect(celula);
+                const QString texto = celula.data().toString();
+                QVERIFY2(visivel.contains(area) && linhas->fontMetrics().horizontalAdvance(texto) <=
+                                                       area.width() - margens,
+                         qPrintable(QStringLiteral("%1 \"%2\"").arg(campo, texto)));
+            }
+            const QString total = rodape->text(c);
+            QVERIFY(!total.isEmpty());
+            QVERIFY2(rodapeVisivel.contains(rodape->textRect(c)) &&
+                         rodape->fontMetrics().horizontalAdvance(total) <=
+                             rodape->textRect(c).width(),
+                     qPrintable(QStringLiteral("%1 total \"%2\"").arg(campo, total)));
+        }
     }
 
     // A plant PC's screen, 1366 x 768: the whole filter area, at least 15
