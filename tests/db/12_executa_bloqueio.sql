@@ -347,7 +347,7 @@ RESET SESSION AUTHORIZATION;
 GRANT SELECT, INSERT ON t_marca TO cq_supervisor;
 SET SESSION AUTHORIZATION cq_supervisor;
 SELECT norda.habilita_papel('norda_user', :'senha');
-SELECT pg_temp.chaves(1, ARRAY[130, 100]);
+SELECT pg_temp.chaves(1, ARRAY[130, 103]);
 SELECT pg_temp.marca('duas empresas');
 SELECT norda_pcp.executa_bloqueio_desbloqueio(1, 2, 'B', 'NC-DUAS-EMPRESAS', NULL, 1, 0);
 
@@ -361,7 +361,7 @@ BEGIN
          = '1/NC-DUAS-EMPRESAS', 'the block record must keep the company asked for';
     ASSERT (SELECT string_agg(format('%s:%s', id_lote_entrada, codigo_empresa), ',' ORDER BY id_lote_entrada)
               FROM norda_pcp.hist_bloqueio_lote_entrada WHERE id_hist_bloqueio_lote_entrada > m.hist)
-         = '100:1,130:2';
+         = '103:1,130:2';
 END
 $$;
 

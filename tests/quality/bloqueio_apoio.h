@@ -47,9 +47,10 @@ struct Sessao {
             [this](const std::exception& e) { erros << QString::fromUtf8(e.what()); });
     }
 
-    // A second station of the same user, with the role enabled.
-    std::unique_ptr<db::Database> outraEstacao() const {
-        auto outra = testing::hostSession(*banco, 1);
+    // A second station of the same user (or of the one named), with the role
+    // enabled.
+    std::unique_ptr<db::Database> outraEstacao(const QString& usuario = {}) const {
+        auto outra = testing::hostSession(*banco, 1, usuario);
         habilitarPapel(*outra);
         return outra;
     }
@@ -149,8 +150,8 @@ inline std::unique_ptr<db::Database> sessaoAdministrador(const TestDatabase& ban
 // test may end from outside; then on the host's session again.
 class ModuloEmSessaoPropria {
 public:
-    explicit ModuloEmSessaoPropria(const Sessao& s)
-        : sessao_(s.outraEstacao())
+    explicit ModuloEmSessaoPropria(const Sessao& s, const QString& usuario = {})
+        : sessao_(s.outraEstacao(usuario))
         , host_(*s.host) {
         Data_Base().release();
         Data_Base().adopt(sessao_->handle());

@@ -274,7 +274,9 @@ private slots:
                                              "norda_pcp.hist_bloqueio_lote_entrada WHERE "
                                              "id_bloqueio_lote_entrada = 5 AND bloqueado = 1 "
                                              "AND id_lote_entrada = 27");
-        ModuloEmSessaoPropria modulo(s);
+        // Correcting a block is a supervisor's right; the module logs in again as one.
+        testing::writeSiteSettings(s.dir, QStringLiteral("cq_supervisor"));
+        ModuloEmSessaoPropria modulo(s, QStringLiteral("cq_supervisor"));
         abrir(historico, false);
         dlg->Edt_NumeroDocumento->setText("NC-2024-005-Q");
         // From here on this session's commits wait for the standby that never answers.
@@ -288,6 +290,7 @@ private slots:
         QCOMPARE(linha(base(), "SELECT numero_documento FROM norda_pcp.bloqueio_lote_entrada "
                                "WHERE id_bloqueio_lote_entrada = 5"),
                  QStringList{"NC-2024-005-Q"});
+        testing::writeSiteSettings(s.dir);
     }
 
     void saveFailureClosesWithCancel() {
