@@ -18,6 +18,12 @@ db::Database& Data_Base() {
     return *DataModule_Library->Database1;
 }
 
+TBaseLeitura& BaseLeitura() {
+    if (!DataModule_Library)
+        throw db::Error(QStringLiteral("Database Data_Base not found"));
+    return *DataModule_Library->BaseLeitura1;
+}
+
 LanguageDispatcher::LanguageDispatcher(QObject* parent)
     : QObject(parent) {
     setObjectName(QStringLiteral("siLangDispatcher_Main"));
@@ -27,6 +33,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
     : QObject(parent)
     , siLangDispatcher_Main(new LanguageDispatcher(this))
     , Database1(new db::Database(this))
+    , BaseLeitura1(new TBaseLeitura(*Database1, this))
     , cxLocalizer(new ui::Translator(this)) {
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1->setObjectName(QStringLiteral("Database1"));
@@ -38,6 +45,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
 }
 
 TDataModule_Library::~TDataModule_Library() {
+    BaseLeitura1->fechar();
     Database1->close();
 }
 
@@ -159,4 +167,6 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     q.setSql({QStringLiteral("CALL PKG_NORDA.SET_EMPRESA(:empresa)")});
     q.param(QStringLiteral("empresa")).setFloat(codigo_empresa);
     q.execSql();
+    // The replica's pass carries the company: the next read asks for a new one.
+    BaseLeitura1->fechar();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/BaseLeitura.h"
 #include "platform/db/Database.h"
 
 #include <QObject>
@@ -35,6 +36,8 @@ public:
 
     LanguageDispatcher* siLangDispatcher_Main;
     db::Database* Database1;
+    // Where the label inquiry reads (a replica when the site has one).
+    TBaseLeitura* BaseLeitura1;
     ui::Translator* cxLocalizer;
 
     // Makes the company the session's current company.
@@ -59,3 +62,5 @@ extern TDataModule_Library* DataModule_Library;
 
 // The connection every statement of the module runs on.
 db::Database& Data_Base();
+// Where the label inquiry's reads go.
+TBaseLeitura& BaseLeitura();

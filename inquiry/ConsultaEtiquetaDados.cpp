@@ -1,6 +1,7 @@
 #include "inquiry/ConsultaEtiquetaDados.h"
 
 #include "common/SqlResource.h"
+#include "host/BaseLeitura.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -26,11 +27,13 @@ NumeroCaixaLido recortaNumeroCaixa(const QString& dados, int posicao, int digito
     return lido;
 }
 
-ConsultaEtiquetaDados::ConsultaEtiquetaDados(db::Database& database, QObject* parent)
-    : QObject(parent) {
+ConsultaEtiquetaDados::ConsultaEtiquetaDados(TBaseLeitura& leitura, QObject* parent)
+    : QObject(parent)
+    , leitura_(leitura)
+    , base_(&leitura.principal()) {
     registerResources();
     const auto consulta = [&](const char* nome, const char* recurso) {
-        auto* q = new db::Query(database, this);
+        auto* q = new db::Query(*base_, this);
         q->setObjectName(QLatin1String(nome));
         q->setSqlText(
             sqlResource(QStringLiteral(":/inquiry/sql/%1.sql").arg(QLatin1String(recurso))));
@@ -46,20 +49,36 @@ ConsultaEtiquetaDados::ConsultaEtiquetaDados(db::Database& database, QObject* pa
 
 ConsultaEtiquetaDados::~ConsultaEtiquetaDados() = default;
 
+void ConsultaEtiquetaDados::abrir(db::Query& q, bool novaLeitura) {
+    if (novaLeitura)
+        base_ = &leitura_.escolher();
+    q.setDatabase(*base_);
+    try {
+        q.open();
+    } catch (const db::ConnectionLost& e) {
+        if (base_ == &leitura_.principal())
+            throw;
+        leitura_.falhou(e);
+        base_ = &leitura_.principal();
+        q.setDatabase(*base_);
+        q.open();
+    }
+}
+
 void ConsultaEtiquetaDados::abrirParametroCodigoBarras(const QString& colunaRelacionada,
                                                        int campoChave) {
     db::Query& q = *parametroCodigoBarras_;
     q.close();
     q.param(QStringLiteral("campo_chave")).setInteger(campoChave);
     q.param(QStringLiteral("coluna_relacionada")).setText(colunaRelacionada);
-    q.open();
+    abrir(q, true);
 }
 
-int ConsultaEtiquetaDados::imprimeEmpresa(const db::Variant& codigoEmpresa) const {
+int ConsultaEtiquetaDados::imprimeEmpresa(const db::Variant& codigoEmpresa) {
     db::Query& q = *imprimeEmpresa_;
     q.close();
     q.param(QStringLiteral("codigo_empresa")).setValue(codigoEmpresa);
-    q.open();
+    abrir(q, false);
     const int valor = q.isEmpty() ? 0 : q.field(QStringLiteral("IMPRIME_EMPRESA")).asInteger();
     q.close();
     return valor;
@@ -87,14 +106,14 @@ void ConsultaEtiquetaDados::abrirLoteEntrada(const QString& numeroCaixa) {
     db::Query& q = *loteEntrada_;
     q.close();
     q.param(QStringLiteral("numero_caixa")).setText(numeroCaixa.trimmed());
-    q.open();
+    abrir(q, true);
 }
 
 void ConsultaEtiquetaDados::abrirOperacoes(const QString& numeroCaixa) {
     db::Query& q = *operacoes_;
     q.close();
     q.param(QStringLiteral("NUMERO_CAIXA")).setText(numeroCaixa);
-    q.open();
+    abrir(q, false);
 }
 
 void ConsultaEtiquetaDados::abrirLoteEntradaDetalhe(std::int64_t idLoteEntrada,
@@ -103,12 +122,12 @@ void ConsultaEtiquetaDados::abrirLoteEntradaDetalhe(std::int64_t idLoteEntrada,
     q.close();
     q.param(QStringLiteral("id_lote_entrada")).setInteger(idLoteEntrada);
     q.param(QStringLiteral("data_abate")).setDate(dataAbate);
-    q.open();
+    abrir(q, true);
 }
 
 void ConsultaEtiquetaDados::abrirEnderecamento(std::int64_t idLoteEntrada) {
     db::Query& q = *enderecamento_;
     q.close();
     q.param(QStringLiteral("id_lote_entrada")).setInteger(idLoteEntrada);
-    q.open();
+    abrir(q, true);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
-// The label inquiry's statements on one connection: the barcode layout, the
-// company's label-number flag, the label, its history, its traceability
-// details and its addressing moves. The windows bind their fields and lists
-// to the queries, which carry the object names of the window's components.
+// The label inquiry's statements: the barcode layout, the company's
+// label-number flag, the label, its history, its traceability details and
+// its addressing moves. The windows bind their fields and lists to the
+// queries, which carry the object names of the window's components. They
+// read where TBaseLeitura says (a replica when the site has one): each read
+// of a barcode layout, a label, its details or its moves chooses the server,
+// and what follows from it (the history, the company's flag) reads on the
+// same one. A replica that drops mid-read leaves the read to the primary.
 
 #include "platform/db/Variant.h"
 
@@ -12,6 +16,8 @@
 #include <QString>
 
 #include <cstdint>
+
+class TBaseLeitura;
 
 namespace db {
 class Database;
@@ -35,7 +41,7 @@ public:
     // History colours (COR).
     enum Cor { Verde = 0, Vermelho = 1, Cinza = 2 };
 
-    explicit ConsultaEtiquetaDados(db::Database& database, QObject* parent = nullptr);
+    explicit ConsultaEtiquetaDados(TBaseLeitura& leitura, QObject* parent = nullptr);
     ~ConsultaEtiquetaDados() override;
 
     // The queries, children of this object, named Q_ParametoCodigoBarras,
@@ -50,7 +56,7 @@ public:
     // related column, or every item with a column when it is empty.
     void abrirParametroCodigoBarras(const QString& colunaRelacionada, int campoChave);
     // IMPRIME_EMPRESA of the company; 0 when it has no row.
-    int imprimeEmpresa(const db::Variant& codigoEmpresa) const;
+    int imprimeEmpresa(const db::Variant& codigoEmpresa);
     // The station's decoding: the NUMERO_CAIXA item for the text's length,
     // longer by the CODIGO_FABRICA digits when the company prints them.
     NumeroCaixaLido numeroCaixa(const QString& dados, const db::Variant& codigoEmpresa);
@@ -65,6 +71,11 @@ public:
     void abrirEnderecamento(std::int64_t idLoteEntrada);
 
 private:
+    // Opens on the server of this read; `novaLeitura` chooses it again.
+    void abrir(db::Query& q, bool novaLeitura);
+
+    TBaseLeitura& leitura_;
+    db::Database* base_;
     db::Query* parametroCodigoBarras_;
     db::Query* loteEntrada_;
     db::Query* operacoes_;

@@ -165,7 +165,7 @@ private:
 
 TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent)
     : TF_Single_Form5(parent)
-    , dados_(new ConsultaEtiquetaDados(Data_Base(), this)) {
+    , dados_(new ConsultaEtiquetaDados(BaseLeitura(), this)) {
     setObjectName(QStringLiteral("F_ConsultaEtiqueta"));
     setWindowTitle(QStringLiteral("Consulta Etiqueta"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -258,6 +258,13 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent)
     gbDetalhes->setFixedWidth(400);
     gbLeitura->setFixedWidth(400);
     formLayout()->addWidget(corpo, 1);
+    servidorLeitura_ = new QLabel(this);
+    servidorLeitura_->setObjectName(QStringLiteral("pnlServidorLeitura"));
+    servidorLeitura_->setContentsMargins(8, 2, 8, 4);
+    formLayout()->addWidget(servidorLeitura_);
+    mostrarServidorLeitura(BaseLeitura().aviso());
+    connect(&BaseLeitura(), &TBaseLeitura::avisoMudou, this,
+            &TF_ConsultaEtiqueta::mostrarServidorLeitura);
 
     // ---- devices ----
     ComPort2 = new QSerialPort(this);
@@ -595,6 +602,11 @@ void TF_ConsultaEtiqueta::mostrarCampos() {
         const Variant v = lote.value(0, c);
         l->setText(ehPeso(coluna) && !v.isNull() ? peso.number(v.toDouble()) : v.toString());
     }
+}
+
+void TF_ConsultaEtiqueta::mostrarServidorLeitura(const QString& aviso) {
+    servidorLeitura_->setText(aviso);
+    servidorLeitura_->setVisible(!aviso.isEmpty());
 }
 
 void TF_ConsultaEtiqueta::mostrarStatus() {

@@ -112,7 +112,11 @@ private:
     void pintarEntrada(const QColor& fundo);
     void estiloEndereco(bool destacado);
 
+    // The status line: which server the reads go to when not the site's replica.
+    void mostrarServidorLeitura(const QString& aviso);
+
     ConsultaEtiquetaDados* dados_;
+    QLabel* servidorLeitura_;                          // pnlServidorLeitura
     std::vector<std::pair<QString, QLabel*>> valores_; // "Detalhes Etiqueta" by column
     TParametrizacaoPeriferico parametroPeriferico;
     QString DadosEntrada;

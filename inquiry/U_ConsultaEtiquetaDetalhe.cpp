@@ -11,7 +11,7 @@
 
 TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget* parent)
     : TF_Single_Form5(parent)
-    , dados_(new ConsultaEtiquetaDados(Data_Base(), this)) {
+    , dados_(new ConsultaEtiquetaDados(BaseLeitura(), this)) {
     setObjectName(QStringLiteral("F_ConsultaEtiquetaDetalhe"));
     setWindowTitle(QStringLiteral("Detalhes Rastreabilidade"));
     resize(720, 320);

@@ -9,7 +9,7 @@
 
 TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* parent)
     : TF_Single_Form5(parent)
-    , dados_(new ConsultaEtiquetaDados(Data_Base(), this)) {
+    , dados_(new ConsultaEtiquetaDados(BaseLeitura(), this)) {
     setObjectName(QStringLiteral("F_ConsultaEtiquetaEnderecamento"));
     setWindowTitle(QStringLiteral("Movimentação de Endereçamento"));
     resize(720, 320);

@@ -8,7 +8,7 @@ set -euo pipefail
 file=${1:?usage: bench-summary.sh FILE}
 [ -s "$file" ] || { echo "no summary figures in $file"; exit 0; }
 echo
-echo "== summary"
+echo "== summary ($(awk '{print "load " $1 " " $2 " " $3}' /proc/loadavg) at its end; absolute figures carry the load when measured)"
 awk -F'\t' '
 function num(x) { return sprintf(x >= 100 ? "%.0f" : x >= 10 ? "%.1f" : "%.2f", x) }
 BEGIN {

@@ -48,6 +48,27 @@ if ! super -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$db'" | 
   echo "  generation time: $(( (end - start) / 1000000 )) ms, database size: $size"
 fi
 
+# A hot standby of the benchmark cluster (pg_basebackup -R, made once and
+# kept, streaming), for the inquiry's figures on a replica. CQ_BENCH_REPLICA=0
+# leaves it out.
+replica=$root/.run/bench-replica
+if [ "${CQ_BENCH_REPLICA:-1}" != 0 ]; then
+  if [ ! -f "$replica/data/PG_VERSION" ]; then
+    echo "== standby of the benchmark cluster (pg_basebackup)"
+    rm -rf "$replica"
+    mkdir -p "$replica/sock"
+    chmod 700 "$replica" "$replica/sock"
+    as_owner() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+    [ "$(id -u)" -ne 0 ] || chown postgres: "$replica" "$replica/sock"
+    bindir=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+    as_owner "$bindir/pg_basebackup" -h "$pg/sock" -U postgres -D "$replica/data" -R -X stream -c fast
+    printf "unix_socket_directories = '%s'\nhot_standby = on\n" "$replica/sock" |
+      as_owner tee -a "$replica/data/postgresql.conf" >/dev/null
+  fi
+  "$root/scripts/pgcluster.sh" start "$replica"
+  export CQ_BENCH_REPLICA_CONNINFO="host=$replica/sock dbname=$db user=postgres"
+fi
+
 export CQ_BENCH_CONNINFO=$conninfo
 export QT_QPA_PLATFORM=offscreen
 export CQ_BENCH_SUMMARY=$root/.run/bench-summary.tsv

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libxlsxwriter-dev libgsf-1-dev libpq-dev postgresql postgresql-contrib
+  libxlsxwriter-dev libgsf-1-dev libpq-dev postgresql postgresql-contrib pgbouncer
   xvfb openbox x11-utils xdotool imagemagick poppler-utils python3-openpyxl python3-xlrd socat
   fonts-dejavu-core locales
   dpkg-dev file

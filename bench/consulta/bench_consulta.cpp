@@ -8,6 +8,7 @@
 // nodes that read each table for three kinds of label.
 
 #include "bench/kit/BenchKit.h"
+#include "host/BaseLeitura.h"
 #include "inquiry/ConsultaEtiquetaDados.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -348,7 +349,8 @@ int main(int argc, char** argv) {
             out << "label inquiry read: layout x2, flag, label, history on one connection\n";
             line("labels in the database", QString::number(pid.field(1).asFloat(), 'f', 0));
         }
-        ConsultaEtiquetaDados dados(database);
+        TBaseLeitura baseLeitura(database); // the primary only: no replica set
+        ConsultaEtiquetaDados dados(baseLeitura);
         std::int64_t quantidade = 0;
         {
             db::Query q(database);

@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
     if (!form->ComPort2->isOpen())
         qFatal("the reader did not open");
     Estacao estacao(*form, pty);
-    ConsultaEtiquetaDados dados(Data_Base());
+    ConsultaEtiquetaDados dados(BaseLeitura());
 
     bench::Samples total, chegada, consultas, paineis, pintura, ref;
     int eventos = 0;

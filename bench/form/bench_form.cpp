@@ -2,12 +2,13 @@
 // button to a painted grid against one warm psql session running the same
 // statement with the same values, alternated; the database time of the
 // selective searches, first and later; the plans of the searches users run
-// most; select all, invert and totals over 100,000 listed rows; the export of
-// a list to a file by the form against the writer alone; resident memory with
-// 200,000 rows listed; the labels statement as the superuser against a plant
+// most, as the module's own session runs them (auto_explain there); select all, invert and totals
+// over 100,000 listed rows; the export of a list to a file by the form against the writer alone;
+// resident memory with 200,000 rows listed; the labels statement as the superuser against a plant
 // user under the row-level policies.
 
 #include "bench/kit/BenchKit.h"
+
 #include "common/NumEdit.h"
 #include "host/C_Form5.h"
 #include "host/ModuleApplication.h"
@@ -21,6 +22,8 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridExport.h"
 #include "quality/U_BloqueioProducao.h"
+
+#include <libpq-fe.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -173,11 +176,54 @@ double planFigure(const QStringList& plan, const QString& name) {
 }
 
 // A sequential scan of the label or history table, or a hash built over one.
+// auto_explain's "duration: X ms" of the statement (instrumented: slower
+// than the bare run).
+double moduleDuration(const QStringList& plan) {
+    static const QRegularExpression re(QStringLiteral("duration: ([0-9.]+) ms"));
+    for (const QString& line : plan)
+        if (const auto m = re.match(line); m.hasMatch())
+            return m.captured(1).toDouble();
+    return 0;
+}
+
 bool readsAWholeTable(const QStringList& plan) {
     static const QRegularExpression whole(
         QStringLiteral("Seq Scan on (lote_entrada|hist_bloqueio_lote_entrada)\\b"));
     return std::any_of(plan.begin(), plan.end(),
                        [](const QString& l) { return whole.match(l).hasMatch(); });
+}
+
+// ---- the plan the module's session runs ------------------------------------------------
+
+// auto_explain loaded in the module's own session (the host's session it
+// adopted; LOAD needs the superuser the benchmark runs as), its plans sent
+// to this client as notices: the plan of the statement exactly as the
+// module bound, prepared or declared it, not one psql settled on.
+void collectNotice(void* into, const char* message) {
+    static_cast<QStringList*>(into)->append(QString::fromUtf8(message));
+}
+
+void ignoreNotice(void*, const char*) {}
+
+QStringList modulePlan(const std::function<void()>& search, const QString& statementMark) {
+    db::Database& d = Data_Base();
+    auto* conn = static_cast<PGconn*>(d.handle());
+    d.execute("LOAD 'auto_explain'");
+    for (const char* set :
+         {"SET auto_explain.log_analyze = on", "SET auto_explain.log_buffers = on",
+          "SET auto_explain.log_timing = on", "SET auto_explain.log_level = notice",
+          "SET auto_explain.log_format = text"})
+        d.execute(QString::fromLatin1(set));
+    QStringList notices;
+    PQsetNoticeProcessor(conn, collectNotice, &notices);
+    d.execute("SET auto_explain.log_min_duration = 0");
+    search();
+    d.execute("SET auto_explain.log_min_duration = -1");
+    PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    for (const QString& n : notices)
+        if (n.contains(statementMark))
+            return n.split('\n');
+    return {};
 }
 
 // ---- the form ------------------------------------------------------------------------
@@ -364,7 +410,14 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
             }
         });
     const qint64 generic = genericRuns() - genericBefore;
-    const QStringList plan = psql.lines("EXPLAIN (ANALYZE, BUFFERS) " + s.execute);
+    const QStringList psqlPlan = psql.lines("EXPLAIN (ANALYZE, BUFFERS) " + s.execute);
+    // One more search, as the later ones run, with the module session's plan.
+    const QStringList plan = modulePlan(
+        [&] {
+            setFilters(f, c.filter);
+            search(f);
+        },
+        QStringLiteral("ORDER BY TMP.CODIGO_PRODUTO"));
     const double reference = std::min(executed.median(), copied.median());
 
     line("rows listed", QString::number(q.recordCount()));
@@ -383,14 +436,22 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
     line("ratio of medians, ours / faster psql",
          QString::number(ours.median() / reference, 'f', 2) +
              (c.selective ? "" : " (goal <= 1.3)"));
-    line("psql's plan: planning / execution", f1(planFigure(plan, "Planning Time")) + " / " +
-                                                  f1(planFigure(plan, "Execution Time")) + " ms");
-    out << "  plan lines reading the label table:\n";
+    line("psql's plan: planning / execution", f1(planFigure(psqlPlan, "Planning Time")) + " / " +
+                                                  f1(planFigure(psqlPlan, "Execution Time")) +
+                                                  " ms");
+    line("the module session's plan (auto_explain): run",
+         plan.isEmpty() ? QStringLiteral("not captured")
+                        : f1(moduleDuration(plan)) + " ms (load " + bench::loadNow() + ")");
+    out << "  the module session's plan lines reading the label table:\n";
     const bool wholePlan = qEnvironmentVariableIsSet("CQ_BENCH_PLANS");
     for (const QString& l : wholePlan ? plan : labelTableLines(plan))
         out << "    " << l.trimmed() << "\n";
-    const bool whole = readsAWholeTable(plan);
-    out << "  sequential scan of the label or history table: " << (whole ? "yes" : "no") << "\n";
+    const bool whole = plan.isEmpty() || readsAWholeTable(plan);
+    out << "  sequential scan of the label or history table (module's plan): "
+        << (plan.isEmpty() ? "unknown"
+            : whole        ? "yes"
+                           : "no")
+        << "; in psql's plan: " << (readsAWholeTable(psqlPlan) ? "yes" : "no") << "\n";
     out.flush();
 
     const QString spread = QStringLiteral("ours %1-%2 ms, %3 rows")
@@ -405,7 +466,7 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
                        QStringLiteral("%1-%2 ms")
                            .arg(oursServer.min(), 0, 'f', 1)
                            .arg(oursServer.max(), 0, 'f', 1));
-        bench::summary(c.title + ": full scans of labels/history", whole ? 1 : 0,
+        bench::summary(c.title + ": full scans of labels/history, module's plan", whole ? 1 : 0,
                        bench::kNoReference, "scans", "<= 0");
         bench::summary(c.title + ": later searches on a generic plan", double(generic),
                        bench::kNoReference, "runs", "");
@@ -413,7 +474,11 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
         bench::summary(c.title + ": button to grid vs psql", ours.median(), reference, "ms",
                        "<= 1.3", spread);
         bench::summary(c.title + ": server execution, psql's plan",
-                       planFigure(plan, "Execution Time"), bench::kNoReference, "ms", "");
+                       planFigure(psqlPlan, "Execution Time"), bench::kNoReference, "ms", "");
+        bench::summary(c.title + ": server run, module's plan", moduleDuration(plan),
+                       bench::kNoReference, "ms", "");
+        bench::summary(c.title + ": full scans of labels/history, module's plan", whole ? 1 : 0,
+                       bench::kNoReference, "scans", "");
     }
 }
 

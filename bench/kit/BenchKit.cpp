@@ -42,12 +42,29 @@ double Samples::max() const {
 }
 
 QString Samples::text(const QString& unit, int decimals) const {
-    return QStringLiteral("%1 %2 (min %3, max %4, n %5)")
+    return QStringLiteral("%1 %2 (min %3, max %4, n %5; load %6)")
         .arg(median(), 0, 'f', decimals)
         .arg(unit)
         .arg(min(), 0, 'f', decimals)
         .arg(max(), 0, 'f', decimals)
-        .arg(count());
+        .arg(count())
+        .arg(loadNow());
+}
+
+QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("load ?");
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    if (parts.size() < 3)
+        return QStringLiteral("load ?");
+    return QStringLiteral("load %1 %2 %3")
+        .arg(QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1]),
+             QString::fromLatin1(parts[2]));
+}
+
+QString loadNow() {
+    return loadAverage().section(QLatin1Char(' '), 1, 1);
 }
 
 void alternate(int times, const std::function<void(bool)>& ours,
@@ -176,12 +193,15 @@ void summary(const QString& figure, double ours, double reference, const QString
     if (!file.open(QIODevice::Append | QIODevice::Text))
         qFatal("cannot append to %s", qPrintable(path));
     auto clean = [](QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char(' ')); };
-    const QStringList fields = {clean(figure),
-                                QString::number(ours, 'f', 3),
-                                reference < 0 ? QString() : QString::number(reference, 'f', 3),
-                                clean(unit),
-                                clean(goal),
-                                clean(note)};
+    const QStringList fields = {
+        clean(figure),
+        QString::number(ours, 'f', 3),
+        reference < 0 ? QString() : QString::number(reference, 'f', 3),
+        clean(unit),
+        clean(goal),
+        clean(reference < 0 ? QStringLiteral("load %1%2")
+                                  .arg(loadNow(), note.isEmpty() ? QString() : "; " + note)
+                            : note)};
     file.write(fields.join(QLatin1Char('\t')).toUtf8() + '\n');
 }
 

@@ -25,12 +25,19 @@ public:
     double median() const;
     double min() const;
     double max() const;
-    // "123.4 ms (min 110.2, max 140.0, n 5)"
+    // "123.4 ms (min 110.2, max 140.0, n 5; load 3.52)": the machine's load
+    // when the figure is printed stands beside every absolute figure.
     QString text(const QString& unit = QStringLiteral("ms"), int decimals = 1) const;
 
 private:
     std::vector<double> values_;
 };
+
+// The machine's load average over the last minute, five and fifteen minutes
+// ("load 3.52 4.10 4.87"); an absolute time means little without it.
+QString loadAverage();
+// The last minute's load alone ("3.52").
+QString loadNow();
 
 // Runs ours and the reference one after the other, `times` rounds each, after
 // one warm-up round of both that is not counted.
@@ -81,7 +88,8 @@ private:
 
 // One line of the summary table that `make bench` prints at the end (see
 // bench/README.md). With a reference the goal applies to ours / reference,
-// without one to ours itself; an empty goal only informs.
+// without one to ours itself; an empty goal only informs. An absolute figure
+// (no reference) gets the load average in front of its note.
 void summary(const QString& figure, double ours, double reference, const QString& unit,
              const QString& goal, const QString& note = {});
 constexpr double kNoReference = -1;

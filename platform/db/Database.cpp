@@ -159,6 +159,7 @@ void Database::open() {
         add("service", server);
     add("user", paramValue(QStringLiteral("USER NAME")));
     add("password", paramValue(QStringLiteral("PASSWORD")));
+    add("connect_timeout", paramValue(QStringLiteral("CONNECT TIMEOUT")).trimmed());
     add("application_name", QStringLiteral("controle_qualidade"));
     std::vector<const char*> k, v;
     for (size_t i = 0; i < keys.size(); ++i) {

@@ -36,7 +36,8 @@ public:
     void setDatabaseName(const QString& name) { databaseName_ = name; }
 
     // "NAME=value" lines. The login reads SERVER NAME (a service name, a socket
-    // folder or a whole connection string), USER NAME and PASSWORD.
+    // folder or a whole connection string), USER NAME, PASSWORD and CONNECT
+    // TIMEOUT (seconds; empty: libpq's own).
     const QStringList& params() const { return params_; }
     void setParams(const QStringList& lines); // only while closed
     QString paramValue(const QString& name) const;

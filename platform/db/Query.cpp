@@ -197,6 +197,16 @@ Query::~Query() {
         db_->detach(this);
 }
 
+void Query::setDatabase(Database& database) {
+    if (db_ == &database)
+        return;
+    close();
+    if (db_)
+        db_->detach(this);
+    db_ = &database;
+    db_->attach(this);
+}
+
 void Query::detachFromDatabase() {
     cache_.clear();
     state_ = State::Inactive;

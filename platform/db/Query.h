@@ -80,6 +80,8 @@ public:
     ~Query() override;
 
     Database* database() const { return db_; }
+    // Moves the query to another connection; closes it first.
+    void setDatabase(Database& database);
 
     // SQL text. Changing it closes the query and re-reads the parameter list,
     // keeping the values of parameters whose names stay.

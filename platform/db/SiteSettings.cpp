@@ -152,12 +152,15 @@ SiteSettings SiteSettings::load(const QString& path) {
         seconds(path, database, QStringLiteral("lock_timeout"), site.lockTimeoutSeconds);
     site.statementTimeoutSeconds =
         seconds(path, database, QStringLiteral("statement_timeout"), site.statementTimeoutSeconds);
+    site.replica = database.value(QStringLiteral("replica"));
+    site.replicaMaxLagSeconds =
+        seconds(path, database, QStringLiteral("replica_max_lag"), site.replicaMaxLagSeconds);
     if (site.role.isEmpty() || site.rolePassword.isEmpty())
         refuse(path, QStringLiteral("não informa o papel da aplicação e a sua senha (role e "
                                     "role_password) na seção [database]."));
 
     const bool holdsSecret = !site.password.isEmpty() || !site.rolePassword.isEmpty() ||
-                             serverHoldsPassword(site.server);
+                             serverHoldsPassword(site.server) || serverHoldsPassword(site.replica);
     if (holdsSecret && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
         refuse(path, QStringLiteral("contém senhas e não pode ser lido por outros usuários (use "
                                     "chmod 600)."));

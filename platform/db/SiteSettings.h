@@ -15,6 +15,10 @@
 //   role_password=...     required
 //   lock_timeout=10       seconds a statement waits for a lock; 0: no limit
 //   statement_timeout=300 seconds a statement may run; 0: no limit
+//   replica=...           optional: a streaming replica (hot standby) the
+//                         label inquiry reads from, named like server
+//   replica_max_lag=30    seconds the replica may be behind before reads go
+//                         back to the primary
 //
 // The file must be the user's own business: nobody else may write it or its
 // folder, and one that holds a password anywhere (the server's connection
@@ -31,6 +35,8 @@ struct SiteSettings {
     QString rolePassword;
     int lockTimeoutSeconds = 10;
     int statementTimeoutSeconds = 300;
+    QString replica;
+    int replicaMaxLagSeconds = 30;
 
     static QString defaultPath();
     // Throws db::Error with a Portuguese message that names the file when it is

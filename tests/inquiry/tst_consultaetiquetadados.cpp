@@ -2,6 +2,7 @@
 // source line by line, the label rows and their order, the barcode layout
 // and decoding, the traceability details and the addressing moves.
 
+#include "host/BaseLeitura.h"
 #include "inquiry/ConsultaEtiquetaDados.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -49,6 +50,7 @@ class TestConsultaEtiquetaDados : public QObject {
 
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<db::Database> host;
+    std::unique_ptr<TBaseLeitura> leitura; // the host's session: no replica set
     std::unique_ptr<ConsultaEtiquetaDados> dados;
 
     QStringList historico(const QString& numero) {
@@ -75,7 +77,8 @@ private slots:
         t->superExec(QStringLiteral("INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) "
                                     "VALUES ('cq_qualidade', 2)"));
         host = hostSession(*t, 1);
-        dados = std::make_unique<ConsultaEtiquetaDados>(*host);
+        leitura = std::make_unique<TBaseLeitura>(*host);
+        dados = std::make_unique<ConsultaEtiquetaDados>(*leitura);
     }
 
     void queriesCarryTheComponentNames() {

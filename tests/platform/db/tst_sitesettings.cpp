@@ -95,6 +95,9 @@ private slots:
         QTest::newRow("statement timeout negative")
             << QByteArray("[database]\nrole_password=S\nstatement_timeout=-1\n") << priv
             << "tem um valor inválido para statement_timeout (segundos, de 0 a 86400).";
+        QTest::newRow("replica lag not a number")
+            << QByteArray("[database]\nrole_password=S\nreplica_max_lag=30s\n") << priv
+            << "tem um valor inválido para replica_max_lag (segundos, de 0 a 86400).";
     }
 
     void refusesWhatCannotBeUsed() {
@@ -186,7 +189,9 @@ private slots:
                                    "role=NORDA_USER\n"
                                    "role_password=\"ABC=123\"\n"
                                    "lock_timeout=0\n"
-                                   "statement_timeout=60\n",
+                                   "statement_timeout=60\n"
+                                   "replica=host=/run/standby dbname=erp\n"
+                                   "replica_max_lag=5\n",
                                    kPrivate);
         const db::SiteSettings site = db::SiteSettings::load(path);
         QCOMPARE(site.server, QString("host=/run/pg dbname=erp"));
@@ -196,12 +201,16 @@ private slots:
         QCOMPARE(site.rolePassword, QString("ABC=123"));
         QCOMPARE(site.lockTimeoutSeconds, 0);
         QCOMPARE(site.statementTimeoutSeconds, 60);
+        QCOMPARE(site.replica, QString("host=/run/standby dbname=erp"));
+        QCOMPARE(site.replicaMaxLagSeconds, 5);
     }
 
     void timeLimitsDefaultToTenSecondsAndFiveMinutes() {
         const db::SiteSettings site = db::SiteSettings::load(write(kUsable, kPrivate));
         QCOMPARE(site.lockTimeoutSeconds, 10);
         QCOMPARE(site.statementTimeoutSeconds, 300);
+        QVERIFY(site.replica.isEmpty());
+        QCOMPARE(site.replicaMaxLagSeconds, 30);
     }
 };
 
