@@ -12,40 +12,7 @@ REVOKE INSERT, UPDATE, DELETE ON norda_pcp.bloqueio_lote_entrada, norda_pcp.hist
 REVOKE UPDATE (bloqueado) ON norda_pcp.lote_entrada FROM norda_user;
 REVOKE USAGE ON SEQUENCE norda_pcp.sq_bloqueio_lote_entrada, norda_pcp.sq_hist_bloqueio_lote_entrada FROM norda_user;
 
-CREATE EXTENSION dblink;
-SELECT set_config('teste.senha', :'senha', false);
-
--- Opens a session as a plant user, through the role gate when asked; gives
--- its backend pid.
-CREATE FUNCTION pg_temp.abre(p_nome text, p_usuario text, p_papel boolean)
-    RETURNS integer
-    LANGUAGE plpgsql
-AS $$
-BEGIN
-    PERFORM dblink_connect(p_nome, format('host=%s port=%s dbname=%s user=%s',
-                                          split_part(current_setting('unix_socket_directories'), ',', 1),
-                                          current_setting('port'), current_database(), p_usuario));
-    IF p_papel THEN
-        PERFORM * FROM dblink(p_nome, format('SELECT norda.habilita_papel(%L, %L)', 'norda_user',
-                                             current_setting('teste.senha'))) AS t (r text);
-    END IF;
-    RETURN (SELECT t.pid FROM dblink(p_nome, 'SELECT pg_backend_pid()') AS t (pid integer));
-END
-$$;
-
--- Runs commands in a session: null on success, else SQLSTATE and message.
-CREATE FUNCTION pg_temp.executa(p_nome text, p_sql text)
-    RETURNS text
-    LANGUAGE plpgsql
-AS $$
-BEGIN
-    PERFORM * FROM dblink(p_nome, p_sql) AS t (r text);
-    RETURN NULL;
-EXCEPTION
-    WHEN OTHERS THEN
-        RETURN SQLSTATE || ': ' || SQLERRM;
-END
-$$;
+\ir apoio/sessoes.psql
 
 -- Starts a command in a session and returns once it waits for a lock.
 CREATE FUNCTION pg_temp.inicia_esperando(p_nome text, p_pid integer, p_sql text)
@@ -61,25 +28,6 @@ BEGIN
         PERFORM pg_sleep(0.025);
     END LOOP;
     RAISE EXCEPTION 'session % never waited for a lock', p_nome;
-END
-$$;
-
--- The outcome of the command started by inicia_esperando, as executa gives it.
-CREATE FUNCTION pg_temp.resultado(p_nome text)
-    RETURNS text
-    LANGUAGE plpgsql
-AS $$
-DECLARE
-    v text;
-BEGIN
-    BEGIN
-        PERFORM * FROM dblink_get_result(p_nome) AS t (r text);
-    EXCEPTION
-        WHEN OTHERS THEN
-            v := SQLSTATE || ': ' || SQLERRM;
-    END;
-    PERFORM * FROM dblink_get_result(p_nome, false) AS t (r text);
-    RETURN v;
 END
 $$;
 

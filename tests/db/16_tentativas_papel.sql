@@ -7,21 +7,7 @@ SET plpgsql.check_asserts = on;
 \getenv senha CQ_ROLE_PASSWORD
 \o /dev/null
 
-CREATE EXTENSION dblink;
-SELECT set_config('teste.senha', :'senha', false);
-
--- Opens a session as a user; gives its backend pid.
-CREATE FUNCTION pg_temp.abre(p_nome text, p_usuario text)
-    RETURNS integer
-    LANGUAGE plpgsql
-AS $$
-BEGIN
-    PERFORM dblink_connect(p_nome, format('host=%s port=%s dbname=%s user=%s',
-                                          split_part(current_setting('unix_socket_directories'), ',', 1),
-                                          current_setting('port'), current_database(), p_usuario));
-    RETURN (SELECT t.pid FROM dblink(p_nome, 'SELECT pg_backend_pid()') AS t (pid integer));
-END
-$$;
+\ir apoio/sessoes.psql
 
 -- A gate attempt's statement: the right password or a wrong one.
 CREATE FUNCTION pg_temp.tentativa(p_certa boolean)
@@ -30,43 +16,10 @@ CREATE FUNCTION pg_temp.tentativa(p_certa boolean)
     RETURN format('SELECT norda.habilita_papel(%L, %L)', 'norda_user',
                   CASE WHEN p_certa THEN current_setting('teste.senha') ELSE 'SENHA-ERRADA' END);
 
--- Runs commands in a session: null on success, else SQLSTATE and message.
-CREATE FUNCTION pg_temp.executa(p_nome text, p_sql text)
-    RETURNS text
-    LANGUAGE plpgsql
-AS $$
-BEGIN
-    PERFORM * FROM dblink(p_nome, p_sql) AS t (r text);
-    RETURN NULL;
-EXCEPTION
-    WHEN OTHERS THEN
-        RETURN SQLSTATE || ': ' || SQLERRM;
-END
-$$;
-
 CREATE FUNCTION pg_temp.valor(p_nome text, p_sql text)
     RETURNS text
     LANGUAGE sql
     RETURN (SELECT t.v FROM dblink(p_nome, p_sql) AS t (v text));
-
--- The outcome of a command sent with dblink_send_query, as executa gives it.
-CREATE FUNCTION pg_temp.resultado(p_nome text)
-    RETURNS text
-    LANGUAGE plpgsql
-AS $$
-DECLARE
-    v text;
-BEGIN
-    BEGIN
-        PERFORM * FROM dblink_get_result(p_nome) AS t (r text);
-    EXCEPTION
-        WHEN OTHERS THEN
-            v := SQLSTATE || ': ' || SQLERRM;
-    END;
-    PERFORM * FROM dblink_get_result(p_nome, false) AS t (r text);
-    RETURN v;
-END
-$$;
 
 -- Watches a session's command until it ends: whether the server ever showed
 -- it sleeping (pg_sleep) or waiting for an advisory lock.
@@ -114,9 +67,9 @@ END
 $$;
 
 CREATE TEMPORARY TABLE t_sessao (nome text PRIMARY KEY, pid integer);
-INSERT INTO t_sessao VALUES ('qualidade', pg_temp.abre('qualidade', 'cq_qualidade')),
-                            ('qualidade2', pg_temp.abre('qualidade2', 'cq_qualidade')),
-                            ('supervisor', pg_temp.abre('supervisor', 'cq_supervisor'));
+INSERT INTO t_sessao VALUES ('qualidade', pg_temp.abre('qualidade', 'cq_qualidade', false)),
+                            ('qualidade2', pg_temp.abre('qualidade2', 'cq_qualidade', false)),
+                            ('supervisor', pg_temp.abre('supervisor', 'cq_supervisor', false));
 
 DO $$
 DECLARE

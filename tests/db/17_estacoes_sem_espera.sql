@@ -8,23 +8,7 @@ SET plpgsql.check_asserts = on;
 \getenv senha CQ_ROLE_PASSWORD
 \o /dev/null
 
-CREATE EXTENSION dblink;
-SELECT set_config('teste.senha', :'senha', false);
-
--- Opens a session as a plant user through the role gate; gives its pid.
-CREATE FUNCTION pg_temp.abre(p_nome text, p_usuario text)
-    RETURNS integer
-    LANGUAGE plpgsql
-AS $$
-BEGIN
-    PERFORM dblink_connect(p_nome, format('host=%s port=%s dbname=%s user=%s',
-                                          split_part(current_setting('unix_socket_directories'), ',', 1),
-                                          current_setting('port'), current_database(), p_usuario));
-    PERFORM * FROM dblink(p_nome, format('SELECT norda.habilita_papel(%L, %L)', 'norda_user',
-                                         current_setting('teste.senha'))) AS t (r text);
-    RETURN (SELECT t.pid FROM dblink(p_nome, 'SELECT pg_backend_pid()') AS t (pid integer));
-END
-$$;
+\ir apoio/sessoes.psql
 
 -- Ends a session and returns once its server process is gone.
 CREATE FUNCTION pg_temp.encerra(p_nome text, p_pid integer)
@@ -45,20 +29,6 @@ BEGIN
 END
 $$;
 
--- Runs commands in a session: null on success, else SQLSTATE and message.
-CREATE FUNCTION pg_temp.executa(p_nome text, p_sql text)
-    RETURNS text
-    LANGUAGE plpgsql
-AS $$
-BEGIN
-    PERFORM * FROM dblink(p_nome, p_sql) AS t (r text);
-    RETURN NULL;
-EXCEPTION
-    WHEN OTHERS THEN
-        RETURN SQLSTATE || ': ' || SQLERRM;
-END
-$$;
-
 DO $$
 DECLARE
     pid_x  integer;
@@ -66,19 +36,19 @@ DECLARE
     v      text;
 BEGIN
     -- Station X leaves keys and session values behind and ends.
-    pid_x := pg_temp.abre('x', 'cq_qualidade');
+    pid_x := pg_temp.abre('x', 'cq_qualidade', true);
     ASSERT pg_temp.executa('x', 'INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 1); '
                                 'INSERT INTO norda.norda_session (name, c_value) VALUES (''*BDE*X'', ''x'')') IS NULL;
     PERFORM pg_temp.encerra('x', pid_x);
 
     -- Station A's first key removes them inside a transaction it keeps open.
-    PERFORM pg_temp.abre('a', 'cq_supervisor');
+    PERFORM pg_temp.abre('a', 'cq_supervisor', true);
     ASSERT pg_temp.executa('a', 'BEGIN; INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 2)') IS NULL;
     ASSERT (SELECT count(*) FROM norda_sessao.clausula_in
              WHERE split_part(sessao, ':', 1) = CAST(pid_x AS text)) = 1, 'X''s keys are still there until A commits';
 
     -- Station B, new, keys its labels and publishes its values meanwhile.
-    PERFORM pg_temp.abre('b', 'cq_qualidade');
+    PERFORM pg_temp.abre('b', 'cq_qualidade', true);
     v := pg_temp.executa('b', 'SET lock_timeout = ''200ms''; '
                               'INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 3); '
                               'INSERT INTO norda.norda_session (name, c_value) VALUES (''*BDE*B'', ''b'')');
@@ -90,7 +60,7 @@ BEGIN
 
     -- Station Y passes the gate and ends; A passes it again in a transaction
     -- it keeps open (removing Y's record); station C passes it meanwhile.
-    pid_y := pg_temp.abre('y', 'cq_qualidade');
+    pid_y := pg_temp.abre('y', 'cq_qualidade', true);
     PERFORM pg_temp.encerra('y', pid_y);
     ASSERT pg_temp.executa('a', format('BEGIN; SELECT norda.habilita_papel(%L, %L)', 'norda_user',
                                        current_setting('teste.senha'))) IS NULL;
