@@ -7,15 +7,6 @@
 
 #include <QLocale>
 
-// Resources of a static library are registered by hand, once.
-static void registerResources() {
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(RotinasPeriferico);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
-
 namespace periferico {
 
 QString maiusculas(const QString& texto) {
@@ -187,11 +178,10 @@ void preenche(TParametrizacaoPeriferico& p, const Linha& l) {
 void CarregaParametrizacaoPeriferico(std::int32_t codigoEmpresa, const QString& nomeEstacao,
                                      std::int32_t itemBalanca,
                                      TParametrizacaoPeriferico& parametros) {
-    registerResources();
     parametros = TParametrizacaoPeriferico();
 
     db::Query q(Data_Base());
-    q.setSqlText(sqlResource(QStringLiteral(":/common/sql/CarregaParametrizacaoPeriferico.sql")));
+    q.setSqlText(sqlResource(QStringLiteral("CarregaParametrizacaoPeriferico.sql")));
     // Item 0 means the station's default item; the default form keeps the
     // parameter in its text so that the three are always bound.
     AlternaFiltroSQL(

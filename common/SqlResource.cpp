@@ -4,9 +4,10 @@
 
 #include <QFile>
 
-QString sqlResource(const QString& path) {
-    QFile file(path);
+QString sqlResource(const QString& nome) {
+    const QString caminho = QStringLiteral(":/sql/") + nome;
+    QFile file(caminho);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw db::Error(QStringLiteral("Statement resource missing: %1").arg(path));
+        throw db::Error(QStringLiteral("Statement resource missing: %1").arg(caminho));
     return QString::fromUtf8(file.readAll());
 }

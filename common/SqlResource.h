@@ -2,6 +2,7 @@
 
 #include <QString>
 
-// The text of a statement compiled in as a resource (":/folder/sql/NAME.sql").
+// The text of a statement compiled in as a resource, by its file name
+// ("lista_etiquetas.sql"): every library's sql/ folder is kept under :/sql/.
 // A missing resource is a build fault: it throws db::Error naming it.
-QString sqlResource(const QString& path);
+QString sqlResource(const QString& nome);

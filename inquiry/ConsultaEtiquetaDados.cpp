@@ -7,15 +7,6 @@
 
 #include <algorithm>
 
-// Resources of a static library are registered by hand, once.
-static void registerResources() {
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(ConsultaEtiqueta);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
-
 NumeroCaixaLido recortaNumeroCaixa(const QString& dados, int posicao, int digitos) {
     NumeroCaixaLido lido;
     const int inicio = std::max(posicao, 1) - 1;
@@ -31,12 +22,10 @@ ConsultaEtiquetaDados::ConsultaEtiquetaDados(TBaseLeitura& leitura, QObject* par
     : QObject(parent)
     , leitura_(leitura)
     , base_(&leitura.principal()) {
-    registerResources();
     const auto consulta = [&](const char* nome, const char* recurso) {
         auto* q = new db::Query(*base_, this);
         q->setObjectName(QLatin1String(nome));
-        q->setSqlText(
-            sqlResource(QStringLiteral(":/inquiry/sql/%1.sql").arg(QLatin1String(recurso))));
+        q->setSqlText(sqlResource(QLatin1String(recurso) + QStringLiteral(".sql")));
         return q;
     };
     parametroCodigoBarras_ = consulta("Q_ParametoCodigoBarras", "Q_ParametoCodigoBarras");

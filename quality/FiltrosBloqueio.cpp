@@ -9,7 +9,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/LinkLabel.h"
 #include "quality/FiltrosCodigo.h"
-#include "quality/SqlRecurso.h"
+#include "common/SqlResource.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -215,7 +215,7 @@ bool TFiltrosBloqueio::validaCodigo(CodigoBloqueio& c) {
         return true;
     }
     db::Query q(Data_Base());
-    q.setSqlText(sqlRecurso(c.validacao));
+    q.setSqlText(sqlResource(c.validacao));
     q.param(c.parametro).setInteger(c.codigo());
     if (c.ligaValidacao)
         c.ligaValidacao(q);
@@ -235,7 +235,7 @@ bool TFiltrosBloqueio::validaCodigo(CodigoBloqueio& c) {
 void TFiltrosBloqueio::pesquisaCodigo(CodigoBloqueio& c) {
     c.campo->setFocus();
     const db::Variant escolhido = F_PesquisaGlobal5->Open(
-        sqlRecurso(c.pesquisa), 1, 2, 3, pgWordSearch, QString(),
+        sqlResource(c.pesquisa), 1, 2, 3, pgWordSearch, QString(),
         c.valoresPesquisa ? c.valoresPesquisa() : TF_PesquisaGlobal5::Valores{});
     if (escolhido.isNull())
         return;

@@ -4,7 +4,7 @@
 #include "common/NumEdit.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
-#include "quality/SqlRecurso.h"
+#include "common/SqlResource.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -117,7 +117,7 @@ bool TFiltrosCodigo::valida(CampoFiltro& c) {
         return true;
     }
     db::Query q(Data_Base());
-    q.setSqlText(sqlRecurso(def.validacao));
+    q.setSqlText(sqlResource(def.validacao));
     for (const db::Param& p : std::vector<db::Param>(q.params()))
         q.param(p.name()).setValue(p.name().compare(QLatin1String("CHAVE"), Qt::CaseInsensitive)
                                        ? contexto_(p.name())
@@ -143,7 +143,7 @@ void TFiltrosCodigo::pesquisa(CampoFiltro& c) {
         return;
     }
     c.campo->setFocus();
-    const QString sql = sqlRecurso(def.pesquisa);
+    const QString sql = sqlResource(def.pesquisa);
     db::Query leitura(Data_Base());
     leitura.setSqlText(sql);
     TF_PesquisaGlobal5::Valores valores;

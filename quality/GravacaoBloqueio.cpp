@@ -5,7 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "quality/SqlRecurso.h"
+#include "common/SqlResource.h"
 
 #include <QMessageBox>
 #include <QUuid>
@@ -27,7 +27,7 @@ Situacao situacaoAposQueda(db::Database& base, const QString& token) {
         return Situacao::Desconhecida;
     try {
         db::Query q(base);
-        q.setSqlText(sqlRecurso(QStringLiteral("operacao_gravada.sql")));
+        q.setSqlText(sqlResource(QStringLiteral("operacao_gravada.sql")));
         q.param(ParametroOperacao).setText(token);
         q.open();
         return q.field(QStringLiteral("GRAVADA")).value().toBool() ? Situacao::Gravada

@@ -14,7 +14,7 @@
 #include "quality/FiltrosBloqueio.h"
 #include "quality/IconesBarra.h"
 #include "quality/ListasBloqueioProducao.h"
-#include "quality/SqlRecurso.h"
+#include "common/SqlResource.h"
 #include "quality/TabelaFiltrosEtiquetas.h"
 
 #include <QCheckBox>
@@ -89,7 +89,7 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget* parent)
         auto* q = new db::Query(Data_Base(), this);
         q->setObjectName(nome);
         if (!recurso.isEmpty())
-            q->setSqlText(sqlRecurso(recurso));
+            q->setSqlText(sqlResource(recurso));
         return q;
     };
     Q_LoteEntrada = consulta("Q_LoteEntrada", "lista_etiquetas.sql");
@@ -355,7 +355,7 @@ void TF_BloqueioProducao::FormCreate() {
 
 void TF_BloqueioProducao::FormShow() {
     db::Query parametros(Data_Base());
-    parametros.setSqlText(sqlRecurso("parametros_empresa.sql"));
+    parametros.setSqlText(sqlResource("parametros_empresa.sql"));
     parametros.param("codigo_empresa").setInteger(EmpresaAtual().toInt());
     parametros.open();
     V_AtivaBloqueioDevolucao = parametros.isEmpty() ? 0 : parametros.field("ATIVA").asInteger();
@@ -458,7 +458,7 @@ void TF_BloqueioProducao::btnClick(QToolButton* Sender) {
 }
 
 void TF_BloqueioProducao::btnEmpresaClick() {
-    const Variant escolhido = F_PesquisaGlobal5->Open(sqlRecurso("pesquisa_empresa.sql"), 1, 2, 1,
+    const Variant escolhido = F_PesquisaGlobal5->Open(sqlResource("pesquisa_empresa.sql"), 1, 2, 1,
                                                       pgWordSearch, QString());
     if (escolhido.isNull())
         return;
@@ -482,7 +482,7 @@ void TF_BloqueioProducao::edtEmpresaExit() {
         return;
     }
     db::Query q(Data_Base());
-    q.setSqlText(sqlRecurso("valida_empresa.sql"));
+    q.setSqlText(sqlResource("valida_empresa.sql"));
     q.param("CHAVE").setInteger(empresa);
     q.open();
     // The policy hides a company without rights; its code still exists.
@@ -605,7 +605,7 @@ void TF_BloqueioProducao::edtEtiquetaExit() {
     const QString numero = pallet ? aparado.mid(1) : digitado;
 
     db::Query q(Data_Base());
-    q.setSqlText(sqlRecurso(pallet ? "etiqueta_por_pallet.sql" : "etiqueta_por_caixa.sql"));
+    q.setSqlText(sqlResource(pallet ? "etiqueta_por_pallet.sql" : "etiqueta_por_caixa.sql"));
     q.param("NUMERO").setText(numero);
     // A pallet code that is no number matches no pallet; the server is not asked.
     bool numeroPallet = true;

@@ -11,7 +11,7 @@
 #include "quality/DialogoBloqueio.h"
 #include "quality/FiltrosCodigo.h"
 #include "quality/GravacaoBloqueio.h"
-#include "quality/SqlRecurso.h"
+#include "common/SqlResource.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -111,10 +111,10 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* parent)
     Q_ExecutaBloqueioDesbloqueio = new db::Query(Data_Base(), this);
     Q_ExecutaBloqueioDesbloqueio->setObjectName(QStringLiteral("Q_ExecutaBloqueioDesbloqueio"));
     Q_ExecutaBloqueioDesbloqueio->setSqlText(
-        sqlRecurso(QStringLiteral("executa_bloqueio_desbloqueio.sql")));
+        sqlResource(QStringLiteral("executa_bloqueio_desbloqueio.sql")));
     Q_Transacao = new db::Query(Data_Base(), this);
     Q_Transacao->setObjectName(QStringLiteral("Q_Transacao"));
-    Q_Transacao->setSqlText(sqlRecurso(QStringLiteral("transacao.sql")));
+    Q_Transacao->setSqlText(sqlResource(QStringLiteral("transacao.sql")));
 
     for (QToolButton* btn : {btnSetorResponsavel, btnMotivoBloqueio})
         connect(btn, &QToolButton::clicked, this, [this, btn] { guarded([&] { btnClick(btn); }); });
@@ -126,12 +126,12 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* parent)
 TF_BloqueioProducaoDetalhe::~TF_BloqueioProducaoDetalhe() = default;
 
 QString TF_BloqueioProducaoDetalhe::consultaDe(const QString& sufixo) {
-    return sqlRecurso(sufixo == SufixoSetor ? QStringLiteral("detalhe_setor.sql")
+    return sqlResource(sufixo == SufixoSetor ? QStringLiteral("detalhe_setor.sql")
                                             : QStringLiteral("detalhe_motivo.sql"));
 }
 
 QString TF_BloqueioProducaoDetalhe::listaDe(const QString& sufixo) {
-    return sqlRecurso(sufixo == SufixoSetor ? QStringLiteral("lista_setor.sql")
+    return sqlResource(sufixo == SufixoSetor ? QStringLiteral("lista_setor.sql")
                                             : QStringLiteral("lista_motivo.sql"));
 }
 

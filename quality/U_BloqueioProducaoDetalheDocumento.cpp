@@ -13,7 +13,7 @@
 #include "quality/DialogoBloqueio.h"
 #include "quality/FiltrosCodigo.h"
 #include "quality/GravacaoBloqueio.h"
-#include "quality/SqlRecurso.h"
+#include "common/SqlResource.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -131,7 +131,7 @@ void TF_BloqueioProducaoDetalheDocumento::construir(const QString& sqlRegistro,
     const auto consulta = [this](const QString& nome, const QString& recurso) {
         auto* q = new db::Query(Data_Base(), this);
         q->setObjectName(nome);
-        q->setSqlText(sqlRecurso(recurso));
+        q->setSqlText(sqlResource(recurso));
         return q;
     };
     Qr_HistBloqueioLoteEntrada =
@@ -345,11 +345,11 @@ void TF_BloqueioProducaoDetalheDocumento::escolherCodigo(const QString& lista, T
 }
 
 void TF_BloqueioProducaoDetalheDocumento::btnSetorResponsavelClick() {
-    escolherCodigo(sqlRecurso(QStringLiteral("lista_setor.sql")), Edt_SetorResponsavel);
+    escolherCodigo(sqlResource(QStringLiteral("lista_setor.sql")), Edt_SetorResponsavel);
 }
 
 void TF_BloqueioProducaoDetalheDocumento::btnMotivoBloqueioClick() {
-    escolherCodigo(sqlRecurso(QStringLiteral("lista_motivo.sql")), Edt_MotivoBloqueio);
+    escolherCodigo(sqlResource(QStringLiteral("lista_motivo.sql")), Edt_MotivoBloqueio);
 }
 
 void TF_BloqueioProducaoDetalheDocumento::recusarCodigo(const QString& aviso, TNumEdit* edt,
@@ -374,7 +374,7 @@ void TF_BloqueioProducaoDetalheDocumento::Edt_SetorResponsavelExit() {
     if (!codigoRepresentavel(codigo))
         recusarSetor(invalido);
     db::Query q(Data_Base());
-    q.setSqlText(sqlRecurso(QStringLiteral("etiqueta_setor.sql")));
+    q.setSqlText(sqlResource(QStringLiteral("etiqueta_setor.sql")));
     q.param(QStringLiteral("CODIGO_SETOR")).setInteger(std::int64_t(codigo));
     q.open();
     if (q.isEmpty())
@@ -399,7 +399,7 @@ void TF_BloqueioProducaoDetalheDocumento::Edt_MotivoBloqueioExit() {
     if (!codigoRepresentavel(codigo))
         recusarMotivo(invalido);
     db::Query q(Data_Base());
-    q.setSqlText(sqlRecurso(QStringLiteral("etiqueta_motivo.sql")));
+    q.setSqlText(sqlResource(QStringLiteral("etiqueta_motivo.sql")));
     q.param(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).setInteger(std::int64_t(codigo));
     q.open();
     if (q.isEmpty())
@@ -510,7 +510,7 @@ bool TF_BloqueioProducaoDetalheDocumento::informarLiberado() {
     QDateTime quando;
     try {
         db::Query q(Data_Base());
-        q.setSqlText(sqlRecurso(QStringLiteral("situacao_bloqueio.sql")));
+        q.setSqlText(sqlResource(QStringLiteral("situacao_bloqueio.sql")));
         q.param(ParametroBloqueio).setInteger(idBloqueio());
         q.open();
         if (q.isEmpty() || q.field(QStringLiteral("DATA_DESBLOQUEIO")).isNull())

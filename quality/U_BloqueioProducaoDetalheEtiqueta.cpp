@@ -10,7 +10,7 @@
 #include "platform/ui/DateEdit.h"
 #include "quality/DialogoBloqueio.h"
 #include "quality/GravacaoBloqueio.h"
-#include "quality/SqlRecurso.h"
+#include "common/SqlResource.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,10 +77,10 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget* 
     Qr_HistBloqueioLoteEntrada = new db::Query(Data_Base(), this);
     Qr_HistBloqueioLoteEntrada->setObjectName(QStringLiteral("Qr_HistBloqueioLoteEntrada"));
     Qr_HistBloqueioLoteEntrada->setSqlText(
-        sqlRecurso(QStringLiteral("hist_bloqueio_lote_entrada.sql")));
+        sqlResource(QStringLiteral("hist_bloqueio_lote_entrada.sql")));
     Q_ExecutaOperacao = new db::Query(Data_Base(), this);
     Q_ExecutaOperacao->setObjectName(QStringLiteral("Q_ExecutaOperacao"));
-    Q_ExecutaOperacao->setSqlText(sqlRecurso(QStringLiteral("corrige_bloqueio.sql")));
+    Q_ExecutaOperacao->setSqlText(sqlResource(QStringLiteral("corrige_bloqueio.sql")));
     db::Query* registro = Qr_HistBloqueioLoteEntrada;
 
     auto* corpo = new QWidget(this);
@@ -235,12 +235,12 @@ void TF_BloqueioProducaoDetalheEtiqueta::escolherCodigo(const QString& lista, TD
 }
 
 void TF_BloqueioProducaoDetalheEtiqueta::btnSetorResponsavelClick() {
-    escolherCodigo(sqlRecurso(QStringLiteral("lista_setor.sql")), Edt_SetorResponsavel,
+    escolherCodigo(sqlResource(QStringLiteral("lista_setor.sql")), Edt_SetorResponsavel,
                    QStringLiteral("CODIGO_SETOR"));
 }
 
 void TF_BloqueioProducaoDetalheEtiqueta::btnMotivoBloqueioClick() {
-    escolherCodigo(sqlRecurso(QStringLiteral("lista_motivo.sql")), Edt_MotivoBloqueio,
+    escolherCodigo(sqlResource(QStringLiteral("lista_motivo.sql")), Edt_MotivoBloqueio,
                    QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"));
 }
 
@@ -268,7 +268,7 @@ void TF_BloqueioProducaoDetalheEtiqueta::Edt_SetorResponsavelExit() {
         return;
     }
     db::Query q(Data_Base());
-    q.setSqlText(sqlRecurso(QStringLiteral("etiqueta_setor.sql")));
+    q.setSqlText(sqlResource(QStringLiteral("etiqueta_setor.sql")));
     q.param(QStringLiteral("CODIGO_SETOR"))
         .setValue(registro.field(QStringLiteral("CODIGO_SETOR")).value());
     q.open();
@@ -301,7 +301,7 @@ void TF_BloqueioProducaoDetalheEtiqueta::Edt_MotivoBloqueioExit() {
         return;
     }
     db::Query q(Data_Base());
-    q.setSqlText(sqlRecurso(QStringLiteral("etiqueta_motivo.sql")));
+    q.setSqlText(sqlResource(QStringLiteral("etiqueta_motivo.sql")));
     q.param(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"))
         .setValue(registro.field(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).value());
     q.open();

@@ -340,7 +340,6 @@ void escreve(const QString& path, const QString& text) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(ConsultaEtiqueta);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QString conninfo = bench::conninfo();
     auto* boxes = new QTimer(&app);
@@ -376,9 +375,9 @@ int main(int argc, char** argv) {
     form->show();
     const Comando busca = comando("busca", buscaDoFormulario(*form, exemplo), exemplo);
     db::Query lote(super), operacoes(super);
-    lote.setSqlText(sqlResource(":/inquiry/sql/Q_LoteEntrada.sql"));
+    lote.setSqlText(sqlResource("Q_LoteEntrada.sql"));
     lote.param("numero_caixa").setText(exemplo);
-    operacoes.setSqlText(sqlResource(":/inquiry/sql/Q_Operacoes.sql"));
+    operacoes.setSqlText(sqlResource("Q_Operacoes.sql"));
     operacoes.param("NUMERO_CAIXA").setText(exemplo);
     const Comando leLote = comando("lote", lote, exemplo);
     const Comando leOperacoes = comando("operacoes", operacoes, exemplo);

@@ -1,5 +1,5 @@
 #include "common/Rotinas.h"
-#include "quality/SqlRecurso.h"
+#include "common/SqlResource.h"
 #include "tests/quality/bloqueio_apoio.h"
 
 #include <functional>
@@ -19,7 +19,7 @@ class TestConsultasAbas : public QObject {
     // A tab's list as a search with no filter opens it, after `ajuste`.
     std::unique_ptr<db::Query> lista(const QString& recurso, const Ajuste& ajuste) {
         auto q = std::make_unique<db::Query>(*s.host);
-        q->setSqlText(sqlRecurso(recurso));
+        q->setSqlText(sqlResource(recurso));
         AlternaFiltroSQL(*q, {"P_DATA_BLOQUEIO"}, false);
         q->param("CODIGO_EMPRESA").setInteger(1);
         q->param("OPERACAO").setInteger(4);
@@ -65,7 +65,7 @@ class TestConsultasAbas : public QObject {
     // Every row of a statement resource, its columns joined by "|".
     QStringList linhas(const QString& recurso, const QList<QPair<QString, qint64>>& parametros) {
         db::Query q(*s.host);
-        q.setSqlText(sqlRecurso(recurso));
+        q.setSqlText(sqlResource(recurso));
         for (const auto& [nome, valor] : parametros)
             q.param(nome).setInteger(valor);
         q.open();

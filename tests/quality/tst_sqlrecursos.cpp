@@ -12,22 +12,13 @@
 
 using namespace testing;
 
-static void registraRecursos() {
-    Q_INIT_RESOURCE(BloqueioSql);
-    Q_INIT_RESOURCE(RotinasPeriferico);
-    Q_INIT_RESOURCE(ConsultaEtiqueta);
-}
-
 class TestSqlRecursos : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> t;
 
 private slots:
-    void initTestCase() {
-        registraRecursos();
-        t = std::make_unique<TestDatabase>();
-    }
+    void initTestCase() { t = std::make_unique<TestDatabase>(); }
 
     void everyStatementPlansOnTheServer() {
         // A supervisor may run every statement, the label detail's
@@ -38,8 +29,8 @@ private slots:
         while (it.hasNext())
             recursos << it.next();
         recursos.sort();
-        QVERIFY(recursos.contains(":/quality/sql/lista_etiquetas.sql"));
-        QVERIFY(recursos.contains(":/inquiry/sql/Q_LoteEntrada.sql"));
+        QVERIFY(recursos.contains(":/sql/lista_etiquetas.sql"));
+        QVERIFY(recursos.contains(":/sql/Q_LoteEntrada.sql"));
 
         QStringList falhas;
         for (const QString& recurso : recursos) {
