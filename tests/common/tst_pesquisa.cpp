@@ -4,7 +4,7 @@
 #include "common/C_PesquisaGlobal.h"
 #include "common/C_PesquisaGlobal2.h"
 #include "common/C_PesquisaGlobal5.h"
-#include "tests/common/tst_pesquisa_apoio.h"
+#include "tests/support/pesquisa_apoio.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // driven from timers.
 
 #include "common/C_PesquisaGlobal5Report.h"
-#include "tests/common/tst_pesquisa_apoio.h"
+#include "tests/support/pesquisa_apoio.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "quality/U_BloqueioProducao.h"
 #include "quality/U_BloqueioProducaoDetalhe.h"
 #include "quality/U_BloqueioProducaoDetalheEtiqueta.h"
-#include "tests/quality/bloqueio_apoio.h"
+#include "tests/support/bloqueio_apoio.h"
 
 #include <QLineEdit>
 #include <QTabWidget>

@@ -22,24 +22,7 @@
 
 namespace apoio {
 
-struct Sessao {
-    QTemporaryDir dir;
-    std::unique_ptr<TestDatabase> banco;
-    std::unique_ptr<db::Database> host;
-    QStringList erros; // what reached the module's error handler
-
-    void iniciar() {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        testing::writeSiteSettings(dir);
-        banco = std::make_unique<TestDatabase>();
-        host = testing::hostSession(*banco, 1);
-        modulo::startup();
-        Data_Base().adopt(host->handle());
-        ModuleApplication::instance()->setExceptionHandler(
-            [this](const std::exception& e) { erros << QString::fromUtf8(e.what()); });
-    }
-    void encerrar() { modulo::shutdown(); }
-};
+using testing::Sessao;
 
 inline int geracao = 0;
 
