@@ -193,8 +193,10 @@ using testing::ativar;
 using testing::clicar;
 using testing::digitar;
 using testing::digitarESair;
+using testing::duploClique;
 using testing::filho;
 using testing::marcar;
+using testing::teclar;
 
 // The main form's tabs, in the order they show.
 enum Aba { AbaEtiquetas = 0, AbaDocumentos = 1, AbaDevolucoes = 2 };

@@ -39,10 +39,20 @@ template <class T = QWidget> T* filho(const QObject* janela, const QString& nome
 // The window active, so that focus and keys reach it.
 inline void ativar(QWidget* janela) {
     QWidget* topo = janela->window();
+    if (topo->isActiveWindow())
+        return;
     QApplication::setActiveWindow(topo);
     topo->activateWindow();
     if (!QTest::qWaitForWindowActive(topo))
         qWarning("the window did not become active");
+}
+
+// Types text key by key, non-ASCII characters included.
+inline void teclar(QWidget* w, const QString& texto) {
+    for (const QChar c : texto) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 // Focus in the field, its text replaced by `texto` typed key by key.
@@ -51,8 +61,7 @@ inline void digitar(QLineEdit* campo, const QString& texto) {
     campo->setFocus();
     campo->selectAll();
     QTest::keyClick(campo, Qt::Key_Backspace);
-    campo->clear();
-    QTest::keyClicks(campo, texto);
+    teclar(campo, texto);
 }
 
 // Types into a field and leaves it with Tab, as a user does.
@@ -64,6 +73,14 @@ inline void digitarESair(QLineEdit* campo, const QString& texto) {
 // A left click in the middle of a widget (a caption acting as a link).
 inline void clicar(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// A double click as the window system delivers it: press, release, double
+// click, release.
+inline void duploClique(QWidget* w, const QPoint& p) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, p);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, p);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, p);
 }
 
 // Ticks or unticks a box by clicking it, when it is not so already.
