@@ -7,11 +7,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 namespace testing {
 
@@ -68,6 +72,28 @@ inline void digitar(QLineEdit* campo, const QString& texto) {
 inline void digitarESair(QLineEdit* campo, const QString& texto) {
     digitar(campo, texto);
     QTest::keyClick(campo, Qt::Key_Tab);
+}
+
+// Fields of a window typed in, as a user does, by object name: a line
+// edit's text replaced, a text box's text typed after what it holds cleared.
+inline void preencher(const QWidget& janela,
+                      std::initializer_list<std::pair<const char*, QString>> campos) {
+    for (const auto& [nome, texto] : campos) {
+        if (auto* texto_ = janela.findChild<QPlainTextEdit*>(nome)) {
+            ativar(texto_);
+            texto_->setFocus();
+            texto_->clear();
+            teclar(texto_, texto);
+        } else {
+            digitar(filho<QLineEdit>(janela, nome), texto);
+        }
+    }
+}
+
+// Clicks the button once the event loop runs again: from inside a timer
+// that answers a modal window, a click that opens another must be queued.
+inline void clicarDepois(QAbstractButton* botao) {
+    QTimer::singleShot(0, botao, &QAbstractButton::click);
 }
 
 // A left click in the middle of a widget (a caption acting as a link).
