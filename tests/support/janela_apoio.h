@@ -20,7 +20,7 @@
 namespace testing {
 
 // Thrown after the failure is recorded: nothing of the test can go on
-// without the part it names.
+// without the part it names (QtTest then stops the run).
 struct FilhoAusente : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -32,7 +32,8 @@ template <class T = QWidget> T* filho(const QObject& janela, const QString& nome
         return achado;
     const QString falta = QStringLiteral("%1 has no %2 named '%3'")
                               .arg(janela.objectName(), T::staticMetaObject.className(), nome);
-    QTest::qFail(qPrintable(falta), __FILE__, __LINE__);
+    if (QTest::currentTestFunction()) // a bench has none: the exception tells
+        QTest::qFail(qPrintable(falta), __FILE__, __LINE__);
     throw FilhoAusente(falta.toStdString());
 }
 
