@@ -75,18 +75,20 @@ inline void digitarESair(QLineEdit* campo, const QString& texto) {
     QTest::keyClick(campo, Qt::Key_Tab);
 }
 
-// Fields of a window typed in, as a user does, by object name: a line
-// edit's text replaced, a text box's text typed after what it holds cleared.
+// Fields of a window typed into by object name, key by key, what they held
+// cleared first. The focus stays where it is: no field is left, so no exit
+// check runs (a test that wants one types with digitarESair).
 inline void preencher(const QWidget& janela,
                       std::initializer_list<std::pair<const char*, QString>> campos) {
     for (const auto& [nome, texto] : campos) {
-        if (auto* texto_ = janela.findChild<QPlainTextEdit*>(nome)) {
-            ativar(texto_);
-            texto_->setFocus();
-            texto_->clear();
-            teclar(texto_, texto);
+        if (auto* caixa = janela.findChild<QPlainTextEdit*>(nome)) {
+            caixa->clear();
+            teclar(caixa, texto);
         } else {
-            digitar(filho<QLineEdit>(janela, nome), texto);
+            auto* campo = filho<QLineEdit>(janela, nome);
+            campo->selectAll();
+            QTest::keyClick(campo, Qt::Key_Backspace);
+            teclar(campo, texto);
         }
     }
 }
