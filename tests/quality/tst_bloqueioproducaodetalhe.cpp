@@ -12,8 +12,6 @@
 
 #include <QScopeGuard>
 
-#include <chrono>
-#include <thread>
 
 using namespace bloqueio_apoio;
 

@@ -7,8 +7,6 @@
 #include <QGroupBox>
 #include <QToolButton>
 
-#include <chrono>
-#include <thread>
 
 using namespace bloqueio_apoio;
 

@@ -8,8 +8,6 @@
 #include <QGroupBox>
 #include <QToolButton>
 
-#include <chrono>
-#include <thread>
 
 using namespace bloqueio_apoio;
 
