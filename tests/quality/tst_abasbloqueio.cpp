@@ -54,7 +54,10 @@ class TestAbasBloqueio : public QObject {
     Sessao s;
     FormPtr<TF_BloqueioProducao> form;
 
-    template <class W = QWidget> W* w(const char* nome) { return filho<W>(*form, nome); }
+    template <class W = QWidget>
+    W* w(const char* nome, std::source_location onde = std::source_location::current()) {
+        return filho<W>(*form, nome, onde);
+    }
 
     db::Query& lista(int aba) { return consultaDaAba(*form, aba); }
 

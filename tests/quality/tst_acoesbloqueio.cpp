@@ -44,7 +44,10 @@ class TestAcoesBloqueio : public QObject {
 
     db::Database& base() { return *s.host; }
 
-    template <class T = QWidget> T* w(const char* name) { return filho<T>(*form, name); }
+    template <class T = QWidget>
+    T* w(const char* name, std::source_location onde = std::source_location::current()) {
+        return filho<T>(*form, name, onde);
+    }
 
     db::Query& labels() { return consultaDaAba(*form, AbaEtiquetas); }
 

@@ -40,7 +40,10 @@ class TestBloqueioProducao : public QObject {
     QTemporaryDir& dir = session.dir;
     FormPtr<TF_BloqueioProducao> form;
 
-    template <class T = QWidget> T* w(const char* name) { return filho<T>(*form, name); }
+    template <class T = QWidget>
+    T* w(const char* name, std::source_location onde = std::source_location::current()) {
+        return filho<T>(*form, name, onde);
+    }
 
     db::Query& labels() { return consultaDaAba(*form, AbaEtiquetas); }
 

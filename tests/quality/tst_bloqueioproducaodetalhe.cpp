@@ -12,7 +12,6 @@
 
 #include <QScopeGuard>
 
-
 using namespace bloqueio_apoio;
 
 namespace {
@@ -40,7 +39,10 @@ class TestBloqueioProducaoDetalhe : public QObject {
 
     db::Database& base() { return *s.host; }
 
-    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*dlg, nome); }
+    template <class T = QWidget>
+    T* w(const char* nome, std::source_location onde = std::source_location::current()) {
+        return filho<T>(*dlg, nome, onde);
+    }
 
     void abrir(const QString& tipo, double empresa = 1, int tipoDocumento = 0) {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalhe>();

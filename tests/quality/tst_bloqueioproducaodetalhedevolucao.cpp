@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QToolButton>
 
-
 using namespace bloqueio_apoio;
 
 namespace {
@@ -24,7 +23,10 @@ class TestBloqueioProducaoDetalheDevolucao : public QObject {
 
     db::Database& base() { return *s.host; }
 
-    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*dlg, nome); }
+    template <class T = QWidget>
+    T* w(const char* nome, std::source_location onde = std::source_location::current()) {
+        return filho<T>(*dlg, nome, onde);
+    }
 
     void abrir(int bloqueio, bool comoAba = true) {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalheDevolucao>();

@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QToolButton>
 
-
 using namespace bloqueio_apoio;
 
 namespace {
@@ -26,7 +25,10 @@ class TestBloqueioProducaoDetalheDocumento : public QObject {
 
     db::Database& base() { return *s.host; }
 
-    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*dlg, nome); }
+    template <class T = QWidget>
+    T* w(const char* nome, std::source_location onde = std::source_location::current()) {
+        return filho<T>(*dlg, nome, onde);
+    }
 
     // As the blocked-documents tab opens it, or bare (correction mode).
     void abrir(int bloqueio, bool comoAba = true) {

@@ -24,7 +24,10 @@ class TestBloqueioProducaoDetalheEtiqueta : public QObject {
 
     db::Database& base() { return *s.host; }
 
-    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*dlg, nome); }
+    template <class T = QWidget>
+    T* w(const char* nome, std::source_location onde = std::source_location::current()) {
+        return filho<T>(*dlg, nome, onde);
+    }
 
     void abrir(int historico, bool somenteLeitura, const QString& tipo = "B") {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalheEtiqueta>();

@@ -101,7 +101,10 @@ class TestUsabilidade : public QObject {
     Sessao sessao;
     FormPtr<TF_BloqueioProducao> form;
 
-    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*form, nome); }
+    template <class T = QWidget>
+    T* w(const char* nome, std::source_location onde = std::source_location::current()) {
+        return filho<T>(*form, nome, onde);
+    }
 
     db::Query& etiquetas() { return *w<db::Query>("Q_LoteEntrada"); }
 

@@ -43,7 +43,10 @@ class TestTelasX11 : public QObject {
 
     // What of the labels tab is off the screen or cut, and how many rows the
     // grid shows; empty when the window fits the screen as it should.
-    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*form, nome); }
+    template <class T = QWidget>
+    T* w(const char* nome, std::source_location onde = std::source_location::current()) {
+        return filho<T>(*form, nome, onde);
+    }
 
     QStringList foraDaTela(int linhasMinimas) {
         QStringList fora;

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <initializer_list>
+#include <source_location>
 #include <stdexcept>
 #include <utility>
 
@@ -26,19 +27,23 @@ struct FilhoAusente : std::runtime_error {
 };
 
 // A window's part (widget, query, any QObject) by object name. A missing one
-// fails the test at once, naming what was looked for.
-template <class T = QWidget> T* filho(const QObject& janela, const QString& nome) {
+// fails the test at once, naming what was looked for and where.
+template <class T = QWidget>
+T* filho(const QObject& janela, const QString& nome,
+         const std::source_location onde = std::source_location::current()) {
     if (auto* achado = janela.findChild<T*>(nome))
         return achado;
     const QString falta = QStringLiteral("%1 has no %2 named '%3'")
                               .arg(janela.objectName(), T::staticMetaObject.className(), nome);
     if (QTest::currentTestFunction()) // a bench has none: the exception tells
-        QTest::qFail(qPrintable(falta), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(falta), onde.file_name(), int(onde.line()));
     throw FilhoAusente(falta.toStdString());
 }
 
-template <class T = QWidget> T* filho(const QObject* janela, const QString& nome) {
-    return filho<T>(*janela, nome);
+template <class T = QWidget>
+T* filho(const QObject* janela, const QString& nome,
+         const std::source_location onde = std::source_location::current()) {
+    return filho<T>(*janela, nome, onde);
 }
 
 // The window active, so that focus and keys reach it.
