@@ -28,6 +28,15 @@
 
 namespace consulta_apoio {
 
+// A window's part by its object name; the test stops when there is none.
+template <class T> T* parte(const QObject* janela, const char* nome) {
+    T* p = janela->findChild<T*>(QLatin1String(nome));
+    if (!p)
+        qFatal("%s has no %s named %s", qPrintable(janela->objectName()),
+               T::staticMetaObject.className(), nome);
+    return p;
+}
+
 struct Sessao {
     QTemporaryDir dir;
     std::unique_ptr<TestDatabase> banco;
@@ -109,8 +118,8 @@ private:
             return;
         // A box closes as it is answered: seen again, it is showing again.
         if (auto* msg = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(w)) {
-            textos << msg->Panel1->text();
-            msg->SpeedButton1->click();
+            textos << parte<QLabel>(msg, "Panel1")->text();
+            parte<QPushButton>(msg, "SpeedButton1")->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
             textos << box->text();
             box->defaultButton() ? box->defaultButton()->click() : box->accept();

@@ -339,7 +339,7 @@ private slots:
                 QMessageBox::NoButton,
                 [&](QWidget* w) {
                     if (auto* c = qobject_cast<TF_ConsultaEtiqueta*>(w))
-                        inquired = c->edtCodBar->text();
+                        inquired = c->findChild<QLineEdit*>("edtCodBar")->text();
                     w->close();
                 });
             QCOMPARE(inquired, number);
