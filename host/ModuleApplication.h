@@ -15,7 +15,7 @@ class QTranslator;
 // module's hidden application window, and hands every error that escapes an
 // event handler of the module's windows to the module's exception handler
 // (host/ErrorRouting.h). The module-wide objects are created and destroyed by
-// the module's start-up (module/ModuleEntry.h).
+// the module's start-up (module/ModuleObjects.h).
 class ModuleApplication : public QObject {
     Q_OBJECT
 public:

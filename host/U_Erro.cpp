@@ -142,6 +142,21 @@ QString TF_Erro::mensagemPrimaria(const std::exception& error) {
     return ::mensagemPrimaria(error);
 }
 
+bool TF_Erro::periodoContabilEncerrado(const std::exception& error) {
+    const auto* erro = dynamic_cast<const db::Error*>(&error);
+    const QString estado = erro ? erro->sqlState() : QString();
+    // The type, or the code of a copy made as a plain db::Error.
+    if (dynamic_cast<const db::ClosedAccountingPeriod*>(&error) ||
+        estado == QLatin1String(db::ClosedAccountingPeriod::Code))
+        return true;
+    // Another SQLSTATE says what the error is, whatever its text: it takes
+    // the ordinary path, where its message is shown, never the accounting
+    // one, which shows nothing when nothing is pending.
+    if (!estado.isEmpty() && estado != QLatin1String("P0001"))
+        return false;
+    return mensagemDo(error).contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive);
+}
+
 void TF_Erro::Translate(const std::exception& error) {
     const QString mensagem = mensagemDo(error);
     if (dynamic_cast<const db::ConnectionLost*>(&error)) {
@@ -151,7 +166,7 @@ void TF_Erro::Translate(const std::exception& error) {
         OfereceReconexao();
         return;
     }
-    if (mensagem.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive)) {
+    if (periodoContabilEncerrado(error)) {
         ProcessaInconsistenciaContabil();
         return;
     }

@@ -47,6 +47,10 @@ public:
     static QString mensagemDo(const std::exception& error);
     // What is shown when the server cannot translate: its primary message line.
     static QString mensagemPrimaria(const std::exception& error);
+    // The accounting check's refusal of a closed period: its own SQLSTATE.
+    // Routines that raise it as text only (the generic P0001, or a message
+    // without a SQLSTATE) are told by the marker "CTB_ONLINE" in capitals.
+    static bool periodoContabilEncerrado(const std::exception& error);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -417,9 +417,8 @@ void TF_ConsultaEtiqueta::edtCodBarExit() {
     const QString texto = edtCodBar->text().trimmed();
     if (texto.isEmpty())
         return;
-    DadosEntrada = texto;
     const Ocupado ocupado(*this);
-    processarLeitura();
+    processarLeitura(texto);
 }
 
 void TF_ConsultaEtiqueta::cbCodBarManualClick() {
@@ -470,27 +469,24 @@ void TF_ConsultaEtiqueta::lerPendenteDepois() {
 
 void TF_ConsultaEtiqueta::lerPacote(const QString& Str) {
     const Ocupado ocupado(*this);
-    DadosEntrada = Str.trimmed();
-    abrirParametroCodigoBarras(QString(), int(DadosEntrada.size()));
+    const QString dadosEntrada = Str.trimmed();
+    abrirParametroCodigoBarras(QString(), int(dadosEntrada.size()));
     if (dados_->parametroCodigoBarras().isEmpty()) {
         QMessageBox::information(this, windowTitle(),
                                  QStringLiteral("Códio de Barras não parametrizado!"));
         return;
     }
     suspenderLeitor();
-    AoSair liberar{[this] {
-        liberarLeitor();
-        DadosEntrada.clear();
-    }};
-    processarLeitura();
+    AoSair liberar{[this] { liberarLeitor(); }};
+    processarLeitura(dadosEntrada);
 }
 
 void TF_ConsultaEtiqueta::abrirParametroCodigoBarras(const QString& coluna, int tamanho) {
     dados_->abrirParametroCodigoBarras(coluna, tamanho);
 }
 
-void TF_ConsultaEtiqueta::processarLeitura() {
-    if (DadosEntrada.isEmpty()) {
+void TF_ConsultaEtiqueta::processarLeitura(const QString& dadosEntrada) {
+    if (dadosEntrada.isEmpty()) {
         edtCodBar->selectAll();
         return;
     }
@@ -498,16 +494,15 @@ void TF_ConsultaEtiqueta::processarLeitura() {
     if (modoConsulta)
         // The window was handed a label's own number, not a barcode: a
         // layout for its length could only cut it wrong.
-        lido.numeroCaixa = DadosEntrada;
+        lido.numeroCaixa = dadosEntrada;
     else
-        lido = dados_->numeroCaixa(DadosEntrada, EmpresaAtual());
+        lido = dados_->numeroCaixa(dadosEntrada, EmpresaAtual());
     if (!lido.valido) {
         mensagem(QStringLiteral("Código de barra inválido !"));
         return;
     }
-    numero_caixa = lido.numeroCaixa;
-    edtCodBar->setText(numero_caixa);
-    dados_->abrirLoteEntrada(numero_caixa);
+    edtCodBar->setText(lido.numeroCaixa);
+    dados_->abrirLoteEntrada(lido.numeroCaixa);
     if (dados_->loteEntrada().isEmpty()) {
         edtCodBar->clear();
         if (!F_Mensagem->isVisible())
@@ -545,11 +540,7 @@ bool TF_ConsultaEtiqueta::leitorSerial() const {
 }
 
 void TF_ConsultaEtiqueta::mensagem(const QString& texto) {
-    F_Mensagem->Label1->clear();
-    F_Mensagem->Panel1->setText(texto);
-    F_Mensagem->SpeedButton2->setVisible(false);
-    F_Mensagem->SpeedButton1->setVisible(true);
-    F_Mensagem->SpeedButton3->setVisible(false);
+    F_Mensagem->preparar(texto, TF_ImpressaoEtiquetasMensagem::BotaoOk);
     const Ocupado ocupado(*this);
     F_Mensagem->exec();
 }

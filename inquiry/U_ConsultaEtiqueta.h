@@ -39,7 +39,10 @@ class PacketSplitter;
 // The values of "Detalhes Etiqueta" are labels named after the columns they
 // show (DESCRICAO, NUMERO_LOTE, ..., SIGLA); the history is the panel list
 // grdHistorico; the statements are the queries Q_ParametoCodigoBarras,
-// Q_LoteEntrada and Q_Operacoes inside the window.
+// Q_LoteEntrada and Q_Operacoes inside the window. Its controls (edtCodBar,
+// cbCodBarManual, btnLocalizar, B_DetalhesEtiqueta, lblEndereco, pnlStatus),
+// the reader (ComPort2, ComDataPacket2), the sound (PlayerOK) and the boxed
+// message (F_ImpressaoEtiquetasMensagem) are found by those object names.
 class TF_ConsultaEtiqueta : public TF_Single_Form5 {
     Q_OBJECT
 public:
@@ -48,18 +51,6 @@ public:
 
     // Shows the label modally in inquiry mode; nothing for a blank number.
     void AbrirFormModoConsulta(const QString& numeroEtiqueta);
-
-    QToolButton* btnLocalizar;
-    QToolButton* B_DetalhesEtiqueta;
-    QCheckBox* cbCodBarManual;
-    QLineEdit* edtCodBar;
-    QLabel* lblEndereco;
-    QLabel* pnlStatus;
-    THistoricoOperacoes* grdHistorico;
-    TF_ImpressaoEtiquetasMensagem* F_Mensagem;
-    QSerialPort* ComPort2;
-    serial::PacketSplitter* ComDataPacket2;
-    TSomArquivo* PlayerOK;
 
     ConsultaEtiquetaDados& dados() const { return *dados_; }
     bool emModoConsulta() const { return modoConsulta; }
@@ -93,7 +84,7 @@ private:
 
     void eventoEndereco(QEvent* event);
     void eventoEntrada(QEvent* event);
-    void processarLeitura();
+    void processarLeitura(const QString& dadosEntrada);
     void lerPacote(const QString& Str);
     void lerPendenteDepois();
     void abrirParametroCodigoBarras(const QString& coluna, int tamanho);
@@ -115,12 +106,21 @@ private:
     // The status line: which server the reads go to when not the site's replica.
     void mostrarServidorLeitura(const QString& aviso);
 
+    QToolButton* btnLocalizar;
+    QToolButton* B_DetalhesEtiqueta;
+    QCheckBox* cbCodBarManual;
+    QLineEdit* edtCodBar;
+    QLabel* lblEndereco;
+    QLabel* pnlStatus;
+    THistoricoOperacoes* grdHistorico;
+    TF_ImpressaoEtiquetasMensagem* F_Mensagem = nullptr; // F_ImpressaoEtiquetasMensagem
+    QSerialPort* ComPort2;
+    serial::PacketSplitter* ComDataPacket2;
+    TSomArquivo* PlayerOK;
     ConsultaEtiquetaDados* dados_;
     QLabel* servidorLeitura_;                          // pnlServidorLeitura
     std::vector<std::pair<QString, QLabel*>> valores_; // "Detalhes Etiqueta" by column
     TParametrizacaoPeriferico parametroPeriferico;
-    QString DadosEntrada;
-    QString numero_caixa;
     bool modoConsulta = false;
     int ocupado_ = 0;
     std::optional<QString> pacotePendente_;

@@ -22,12 +22,11 @@ public:
     explicit TF_ConsultaEtiquetaDetalhe(QWidget* parent = nullptr);
     ~TF_ConsultaEtiquetaDetalhe() override;
 
-    ui::DataGrid* cxGrid1;
-
     // Opens Q_LoteEntradaDetalhe; shows the window modally when it has
     // rows, otherwise the warning "Etiqueta informada não possui detalhes!".
     void exibirDetalhes(std::int64_t idLoteEntrada, const QDate& dataAbate);
 
 private:
+    ui::DataGrid* cxGrid1;
     ConsultaEtiquetaDados* dados_;
 };

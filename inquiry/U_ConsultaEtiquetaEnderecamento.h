@@ -20,11 +20,10 @@ public:
     explicit TF_ConsultaEtiquetaEnderecamento(QWidget* parent = nullptr);
     ~TF_ConsultaEtiquetaEnderecamento() override;
 
-    ui::DataGrid* cxGrid1;
-
     // Opens Q_Enderecamento for the label; false when it has no moves.
     bool abrir(std::int64_t idLoteEntrada);
 
 private:
+    ui::DataGrid* cxGrid1;
     ConsultaEtiquetaDados* dados_;
 };

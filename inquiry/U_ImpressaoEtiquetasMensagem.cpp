@@ -102,6 +102,15 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent)
 
 TF_ImpressaoEtiquetasMensagem::~TF_ImpressaoEtiquetasMensagem() = default;
 
+void TF_ImpressaoEtiquetasMensagem::preparar(const QString& mensagem, Botoes botoes,
+                                             const QString& titulo) {
+    Label1->setText(titulo);
+    Panel1->setText(mensagem);
+    SpeedButton2->setVisible(botoes.testFlag(BotaoSim));
+    SpeedButton1->setVisible(botoes.testFlag(BotaoOk));
+    SpeedButton3->setVisible(botoes.testFlag(BotaoNao));
+}
+
 void TF_ImpressaoEtiquetasMensagem::SpeedButton2Click() {
     resultado = Sim;
     if (QWidget* foco = focusWidget())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "module/ModuleObjects.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -11,15 +12,8 @@
 // the module-wide objects' lifetime.
 namespace modulo {
 
-// When the library is loaded: the application object and the module-wide
-// objects, in creation order (the search dialogs, F_Erro, DataModule_Library).
-void startup();
-// When it is unloaded: forms still open, the module-wide objects, the
-// application object.
-void shutdown();
-void createModuleObjects();
-void destroyModuleObjects(); // in creation order, each reference nulled first
-
+// startup() when the library is loaded, shutdown() when it is unloaded
+// (module/ModuleObjects.h).
 void dbSync(db::Handle handle);
 void exBloqueioProducao(bool modal);
 void libExit();

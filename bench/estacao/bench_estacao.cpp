@@ -100,10 +100,11 @@ public:
             if (ativo_ && form_.dados().operacoes().active())
                 t2_ = relogio_.nsecsElapsed() / 1e6;
         });
-        QObject::connect(form.ComDataPacket2, &serial::PacketSplitter::packet, [this] {
-            if (ativo_)
-                t3_ = relogio_.nsecsElapsed() / 1e6;
-        });
+        QObject::connect(form.findChild<serial::PacketSplitter*>("ComDataPacket2"),
+                         &serial::PacketSplitter::packet, [this] {
+                             if (ativo_)
+                                 t3_ = relogio_.nsecsElapsed() / 1e6;
+                         });
     }
 
     Leitura ler(const QString& numero) {
@@ -117,7 +118,9 @@ public:
             qFatal("write failed");
         QElapsedTimer espera;
         espera.start();
-        while (form_.ComDataPacket2->pendingSize() < pacote.size() - 1 && espera.elapsed() < 5000)
+        while (form_.findChild<serial::PacketSplitter*>("ComDataPacket2")->pendingSize() <
+                   pacote.size() - 1 &&
+               espera.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         relogio_.start();
         if (::write(pty_.mestre, pacote.constData() + pacote.size() - 1, 1) != 1)
@@ -127,9 +130,9 @@ public:
         form_.repaint();
         const double t4 = relogio_.nsecsElapsed() / 1e6;
         ativo_ = false;
-        if (!t3_ || form_.edtCodBar->text() != numero)
+        if (!t3_ || form_.findChild<QLineEdit*>("edtCodBar")->text() != numero)
             qFatal("label %s not shown (%s)", qPrintable(numero),
-                   qPrintable(form_.edtCodBar->text()));
+                   qPrintable(form_.findChild<QLineEdit*>("edtCodBar")->text()));
         return {t1_.value_or(0), t2_.value_or(0), *t3_, t4};
     }
 
@@ -190,8 +193,8 @@ void responderCaixas(QApplication& app) {
     QObject::connect(timer, &QTimer::timeout, [] {
         QWidget* w = QApplication::activeModalWidget();
         if (auto* msg = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(w)) {
-            qWarning("message: %s", qPrintable(msg->Panel1->text()));
-            msg->SpeedButton1->click();
+            qWarning("message: %s", qPrintable(msg->findChild<QLabel*>("Panel1")->text()));
+            msg->findChild<QPushButton*>("SpeedButton1")->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
             qWarning("message: %s", qPrintable(box->text()));
             box->accept();
@@ -247,9 +250,9 @@ int main(int argc, char** argv) {
     line("labels in the database", QString::number(quantidade + 100));
     FormPtr<TF_ConsultaEtiqueta> form = TF_Single_Form5::create<TF_ConsultaEtiqueta>();
     form->show();
-    for (int i = 0; i < 200 && !form->ComPort2->isOpen(); ++i)
+    for (int i = 0; i < 200 && !form->findChild<QSerialPort*>("ComPort2")->isOpen(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!form->ComPort2->isOpen())
+    if (!form->findChild<QSerialPort*>("ComPort2")->isOpen())
         qFatal("the reader did not open");
     Estacao estacao(*form, pty);
     ConsultaEtiquetaDados dados(BaseLeitura());
@@ -268,7 +271,9 @@ int main(int argc, char** argv) {
                 consultas.add(l.consultas - l.chegada);
                 paineis.add(l.paineis - l.consultas);
                 pintura.add(l.pintura - l.paineis);
-                eventos = std::max(eventos, form->grdHistorico->modelo()->rowCount());
+                eventos = std::max(
+                    eventos,
+                    form->findChild<THistoricoOperacoes*>("grdHistorico")->modelo()->rowCount());
             }
         },
         [&](bool contado) {
@@ -302,13 +307,14 @@ int main(int argc, char** argv) {
         longoPaineis.add(l.paineis - l.consultas);
         longoPintura.add(l.pintura - l.paineis);
     }
-    const int paineisLongos = form->grdHistorico->modelo()->rowCount();
-    QScrollBar* barra = form->grdHistorico->verticalScrollBar();
+    const int paineisLongos =
+        form->findChild<THistoricoOperacoes*>("grdHistorico")->modelo()->rowCount();
+    QScrollBar* barra = form->findChild<THistoricoOperacoes*>("grdHistorico")->verticalScrollBar();
     for (int v = 0; v <= barra->maximum(); v += barra->singleStep()) {
         QElapsedTimer t;
         t.start();
         barra->setValue(v);
-        form->grdHistorico->viewport()->repaint();
+        form->findChild<THistoricoOperacoes*>("grdHistorico")->viewport()->repaint();
         rolagem.add(t.nsecsElapsed() / 1e6);
     }
     out << "label with " << paineisLongos << " history events\n";

@@ -30,6 +30,8 @@ void raise(const QString& message, const QString& sqlState, const QString& state
         throw SerializationFailure(message, sqlState, statement, primary);
     if (is("55P03"))
         throw LockNotAvailable(message, sqlState, statement, primary);
+    if (is(ClosedAccountingPeriod::Code))
+        throw ClosedAccountingPeriod(message, sqlState, statement, primary);
     if (sqlState.startsWith(QLatin1String("23")))
         throw IntegrityViolation(message, sqlState, statement, primary);
     throw Error(message, sqlState, statement, primary);

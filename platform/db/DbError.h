@@ -78,6 +78,14 @@ public:
     using Error::Error;
 };
 
+// QC001: the module layer's accounting check refused a block movement dated
+// in a closed accounting period (its message starts with "CTB_ONLINE:").
+class ClosedAccountingPeriod : public Error {
+public:
+    using Error::Error;
+    static constexpr char Code[] = "QC001";
+};
+
 // Throws the error type that the SQLSTATE (or a broken connection) calls for.
 [[noreturn]] void raise(const QString& message, const QString& sqlState,
                         const QString& statement = {}, const QString& primary = {},

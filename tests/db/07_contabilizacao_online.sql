@@ -213,3 +213,28 @@ BEGIN
 END
 $$;
 CALL pkg_inconsistencia_contabil.zera_inconsistencia();
+
+-- The refusal has a SQLSTATE of its own, QC001, and keeps its message, also
+-- through the block routine the module calls.
+SET SESSION AUTHORIZATION cq_qualidade;
+SELECT norda.habilita_papel('norda_user', 'SENHA0DE0TESTE0COM029CARACTER') \g /dev/null
+DELETE FROM norda.clausula_in WHERE chave IN (1, 9);
+INSERT INTO norda.clausula_in (chave, numero) VALUES (1, '50');
+DO $$
+DECLARE
+    v_estado text;
+    v_msg    text;
+BEGIN
+    BEGIN
+        PERFORM norda_pcp.executa_bloqueio_desbloqueio(1, 1, 'B', 'TESTE-QC001', NULL, 3, 0);
+    EXCEPTION
+        WHEN OTHERS THEN
+            GET STACKED DIAGNOSTICS v_estado = RETURNED_SQLSTATE, v_msg = MESSAGE_TEXT;
+    END;
+    ASSERT v_estado = 'QC001', format('expected SQLSTATE QC001, got %s: %s', v_estado, v_msg);
+    ASSERT v_msg = 'CTB_ONLINE: movimentação de bloqueio não contabilizada, empresa 3 com período '
+                   'encerrado até 31/12/2099 (1 etiqueta(s))', v_msg;
+END
+$$;
+CALL pkg_inconsistencia_contabil.zera_inconsistencia();
+RESET SESSION AUTHORIZATION;

@@ -403,6 +403,41 @@ private slots:
         }
     }
 
+    // The server's accounting refusal is told by its own SQLSTATE, with or
+    // without the marker; the generic code still by the marker; any other
+    // code never, whatever the text (its message is shown).
+    void accountingRefusalByItsCode_data() {
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<bool>("contabil");
+        QTest::newRow("its own code") << "ERROR:  periodo encerrado"
+                                      << "QC001" << true;
+        QTest::newRow("the generic code, marker") << "ERROR:  CTB_ONLINE: x"
+                                                  << "P0001" << true;
+        QTest::newRow("the generic code, no marker") << "ERROR:  outro erro"
+                                                     << "P0001" << false;
+        QTest::newRow("another code, marker") << "ERROR:  valor CTB_ONLINE duplicado"
+                                              << "23505" << false;
+    }
+
+    void accountingRefusalByItsCode() {
+        QFETCH(QString, mensagem);
+        QFETCH(QString, estado);
+        QFETCH(bool, contabil);
+        F_Erro->sMensagemTecnica = "anterior";
+        try {
+            db::raise(mensagem, estado);
+        } catch (const db::Error& erro) {
+            QCOMPARE(TF_Erro::periodoContabilEncerrado(erro), contabil);
+            // A copy as a plain db::Error keeps its code, and with it the path.
+            QCOMPARE(TF_Erro::periodoContabilEncerrado(db::Error(erro)), contabil);
+            Vigia vigia;
+            F_Erro->Translate(erro);
+            QCOMPARE(vigia.vistos.isEmpty(), contabil);
+            QCOMPARE(F_Erro->sMensagemTecnica, contabil ? QString("anterior") : mensagem);
+        }
+    }
+
     // A block of company 3's labels fails the real accounting check; the
     // handler lists what the server recorded, then clears it.
     void accountingErrorListsTheInconsistencies() {

@@ -107,6 +107,28 @@ private slots:
         const QImage imagem(foto);
         QCOMPARE(imagem.size(), QSize(1366, 768));
     }
+
+    // The station program on its own: logged in with the site settings, the
+    // inquiry for the station the environment names, its picture, a clean end.
+    void stationShowsTheInquiry() {
+        QTemporaryDir pasta;
+        const QString foto = pasta.filePath("estacao.png");
+        QProcessEnvironment env = shellSemTela();
+        env.insert("ClientName", "ESTACAO-MANUAL");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(pasta.path());
+        p.start(CQ_ESTACAO, {"--settings", site, "--company", "1", "--screenshot", foto});
+        QVERIFY(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                 qPrintable(out + err));
+        QVERIFY2(out.contains("station ESTACAO-MANUAL, company 1, working folder " + pasta.path()),
+                 qPrintable(out));
+        QVERIFY2(out.contains("screenshot saved: " + foto), qPrintable(out));
+        QVERIFY(!QImage(foto).isNull());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoHost)

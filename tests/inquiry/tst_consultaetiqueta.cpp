@@ -35,6 +35,24 @@ class TestConsultaEtiqueta : public QObject {
     std::unique_ptr<Respondedor> r;
     FormPtr<TF_ConsultaEtiqueta> form;
 
+    // The window's parts, by object name.
+    QToolButton* btnLocalizar() const { return testing::filho<QToolButton>(form.get(), "btnLocalizar"); }
+    QToolButton* B_DetalhesEtiqueta() const {
+        return testing::filho<QToolButton>(form.get(), "B_DetalhesEtiqueta");
+    }
+    QCheckBox* cbCodBarManual() const { return testing::filho<QCheckBox>(form.get(), "cbCodBarManual"); }
+    QLineEdit* edtCodBar() const { return testing::filho<QLineEdit>(form.get(), "edtCodBar"); }
+    QLabel* lblEndereco() const { return testing::filho<QLabel>(form.get(), "lblEndereco"); }
+    QLabel* pnlStatus() const { return testing::filho<QLabel>(form.get(), "pnlStatus"); }
+    THistoricoOperacoes* grdHistorico() const {
+        return testing::filho<THistoricoOperacoes>(form.get(), "grdHistorico");
+    }
+    TF_ImpressaoEtiquetasMensagem* F_Mensagem() const {
+        return testing::filho<TF_ImpressaoEtiquetasMensagem>(form.get(), "F_ImpressaoEtiquetasMensagem");
+    }
+    QSerialPort* ComPort2() const { return testing::filho<QSerialPort>(form.get(), "ComPort2"); }
+    TSomArquivo* PlayerOK() const { return testing::filho<TSomArquivo>(form.get(), "PlayerOK"); }
+
     // The window in reader mode for a station, shown and past its first steps.
     void estacao(const QString& nome) {
         qputenv("ClientName", nome.toLocal8Bit());
@@ -48,17 +66,17 @@ class TestConsultaEtiqueta : public QObject {
         QVERIFY(!leitor.porta.isEmpty());
         s.portIni(QStringLiteral("[ComPort2]\r\nPort=%1\r\nBaudRate=9600\r\n").arg(leitor.porta));
         estacao("ESTACAO-LEITOR");
-        QTRY_VERIFY(form->ComPort2->isOpen());
+        QTRY_VERIFY(ComPort2()->isOpen());
     }
 
     QString valor(const char* coluna) const {
         return form->findChild<QLabel*>(QLatin1String(coluna))->text();
     }
 
-    QColor corStatus() const { return form->pnlStatus->palette().color(QPalette::Window); }
+    QColor corStatus() const { return pnlStatus()->palette().color(QPalette::Window); }
 
     QString historico(int row, int papel) const {
-        auto* m = form->grdHistorico->modelo();
+        auto* m = grdHistorico()->modelo();
         return m->data(m->index(row), papel).toString();
     }
 
@@ -72,10 +90,10 @@ class TestConsultaEtiqueta : public QObject {
     void digitar(const QString& texto) {
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->edtCodBar->setFocus();
-        form->edtCodBar->clear();
-        QTest::keyClicks(form->edtCodBar, texto);
-        QTest::keyClick(form->edtCodBar, Qt::Key_Return);
+        edtCodBar()->setFocus();
+        edtCodBar()->clear();
+        QTest::keyClicks(edtCodBar(), texto);
+        QTest::keyClick(edtCodBar(), Qt::Key_Return);
     }
 
 private slots:
@@ -116,14 +134,15 @@ private slots:
         TF_ImpressaoEtiquetasMensagem msg;
         QCOMPARE(msg.size(), QSize(896, 130));
         QVERIFY(msg.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(msg.SpeedButton2->text(), QString("&Sim"));
-        QCOMPARE(msg.SpeedButton1->text(), QString("&OK"));
-        QCOMPARE(msg.SpeedButton3->text(), QString("&Não"));
-        QCOMPARE(msg.Panel1->palette().color(QPalette::WindowText), QColor(191, 0, 0));
-        msg.Panel1->setText("Caixa não localizada !");
+        QCOMPARE(testing::filho<QPushButton>(&msg, "SpeedButton2")->text(), QString("&Sim"));
+        QCOMPARE(testing::filho<QPushButton>(&msg, "SpeedButton1")->text(), QString("&OK"));
+        QCOMPARE(testing::filho<QPushButton>(&msg, "SpeedButton3")->text(), QString("&Não"));
+        QCOMPARE(testing::filho<QLabel>(&msg, "Panel1")->palette().color(QPalette::WindowText),
+                 QColor(191, 0, 0));
+        testing::filho<QLabel>(&msg, "Panel1")->setText("Caixa não localizada !");
         const bool soOk = botao == "Esc" || botao == "Enter";
-        msg.SpeedButton2->setVisible(!soOk);
-        msg.SpeedButton3->setVisible(!soOk);
+        testing::filho<QPushButton>(&msg, "SpeedButton2")->setVisible(!soOk);
+        testing::filho<QPushButton>(&msg, "SpeedButton3")->setVisible(!soOk);
         int bipesAoMostrar = -1;
         QTimer::singleShot(50, [&] {
             bipesAoMostrar = s.bipes;
@@ -152,14 +171,14 @@ private slots:
     void stationWithoutReaderTypes() {
         QFETCH(QString, estacao);
         this->estacao(estacao);
-        QVERIFY(form->cbCodBarManual->isChecked());
-        QVERIFY(!form->cbCodBarManual->isEnabled());
-        QVERIFY(form->edtCodBar->isEnabled());
-        QCOMPARE(form->edtCodBar->palette().color(QPalette::Base), QColor(Qt::white));
-        QVERIFY(!form->ComPort2->isOpen());
-        QVERIFY(!form->pnlStatus->isVisible());
-        QVERIFY(!form->B_DetalhesEtiqueta->isEnabled());
-        QVERIFY(form->btnLocalizar->isVisible());
+        QVERIFY(cbCodBarManual()->isChecked());
+        QVERIFY(!cbCodBarManual()->isEnabled());
+        QVERIFY(edtCodBar()->isEnabled());
+        QCOMPARE(edtCodBar()->palette().color(QPalette::Base), QColor(Qt::white));
+        QVERIFY(!ComPort2()->isOpen());
+        QVERIFY(!pnlStatus()->isVisible());
+        QVERIFY(!B_DetalhesEtiqueta()->isEnabled());
+        QVERIFY(btnLocalizar()->isVisible());
         QVERIFY(r->textos.isEmpty());
     }
 
@@ -169,40 +188,40 @@ private slots:
     void readerPacketShowsTheLabel() {
         Leitor leitor;
         estacaoComLeitor(leitor);
-        QVERIFY(!form->cbCodBarManual->isChecked());
-        QVERIFY(form->cbCodBarManual->isEnabled());
-        QVERIFY(!form->edtCodBar->isEnabled());
+        QVERIFY(!cbCodBarManual()->isChecked());
+        QVERIFY(cbCodBarManual()->isEnabled());
+        QVERIFY(!edtCodBar()->isEnabled());
 
         QVERIFY(leitor.enviar("  1001100010002535240301 \r\n"));
-        QTRY_COMPARE(form->edtCodBar->text(), QString("100010"));
+        QTRY_COMPARE(edtCodBar()->text(), QString("100010"));
         QCOMPARE(valor("DESCRICAO"), QString("1001 - Picanha Bovina Resfriada"));
         QCOMPARE(valor("PESO_BRUTO"), QString("26,550"));
         QCOMPARE(valor("TARA_TOTAL"), QString("0,450"));
         QCOMPARE(valor("PESO_LIQUIDO"), QString("26,100"));
         QCOMPARE(valor("DATA_PRODUCAO"), QString("29/02/2024"));
         QCOMPARE(valor("DATA_ETIQUETA"), QString("01/03/2024 08:30:00"));
-        QCOMPARE(form->lblEndereco->text().isEmpty(), false);
-        QVERIFY(form->pnlStatus->isVisible());
-        QCOMPARE(form->pnlStatus->text(), QString("Bloqueada"));
+        QCOMPARE(lblEndereco()->text().isEmpty(), false);
+        QVERIFY(pnlStatus()->isVisible());
+        QCOMPARE(pnlStatus()->text(), QString("Bloqueada"));
         QCOMPARE(corStatus(), Vermelho);
         QCOMPARE(historico(0, THistoricoOperacoesModel::Status), QString("Bloqueada"));
-        QVERIFY(form->B_DetalhesEtiqueta->isEnabled());
+        QVERIFY(B_DetalhesEtiqueta()->isEnabled());
         QCOMPARE(s.bipes, 1); // no Ok.wav: the beep
         QVERIFY(r->textos.isEmpty());
 
         QVERIFY(leitor.enviar("100022\r\n"));
-        QTRY_COMPARE(form->edtCodBar->text(), QString("100022"));
-        QCOMPARE(form->pnlStatus->text(), QString("Desbloqueada"));
+        QTRY_COMPARE(edtCodBar()->text(), QString("100022"));
+        QCOMPARE(pnlStatus()->text(), QString("Desbloqueada"));
         QCOMPARE(corStatus(), Verde);
         QCOMPARE(s.bipes, 2);
 
         // The status follows the selected event; its colour stays.
-        const int ultimo = form->grdHistorico->modelo()->rowCount() - 1;
+        const int ultimo = grdHistorico()->modelo()->rowCount() - 1;
         QVERIFY(ultimo > 0);
-        form->grdHistorico->scrollTo(form->grdHistorico->modelo()->index(ultimo));
-        QTest::mouseClick(form->grdHistorico->viewport(), Qt::LeftButton, {},
-                          form->grdHistorico->retanguloPainel(ultimo).center());
-        QCOMPARE(form->pnlStatus->text(), historico(ultimo, THistoricoOperacoesModel::Status));
+        grdHistorico()->scrollTo(grdHistorico()->modelo()->index(ultimo));
+        QTest::mouseClick(grdHistorico()->viewport(), Qt::LeftButton, {},
+                          grdHistorico()->retanguloPainel(ultimo).center());
+        QCOMPARE(pnlStatus()->text(), historico(ultimo, THistoricoOperacoesModel::Status));
         QCOMPARE(form->dados().operacoes().recNo(), ultimo + 1);
         QCOMPARE(corStatus(), Verde);
     }
@@ -216,7 +235,7 @@ private slots:
         Leitor leitor;
         estacaoComLeitor(leitor);
         QVERIFY(leitor.enviar("100001\r\n"));
-        QTRY_COMPARE(form->edtCodBar->text(), QString("100001"));
+        QTRY_COMPARE(edtCodBar()->text(), QString("100001"));
         const int bipes = s.bipes;
 
         QVERIFY(leitor.enviar(" 1234567 \r\n"));
@@ -225,17 +244,17 @@ private slots:
         QVERIFY(leitor.enviar("12345678\r\n"));
         QTRY_COMPARE(r->textos, QStringList{"Código de barra inválido !"});
         r->tomar();
-        QCOMPARE(form->edtCodBar->text(), QString("100001"));
+        QCOMPARE(edtCodBar()->text(), QString("100001"));
         QCOMPARE(valor("DESCRICAO"), QString("1001 - Picanha Bovina Resfriada"));
-        QVERIFY(form->pnlStatus->isVisible());
+        QVERIFY(pnlStatus()->isVisible());
         QCOMPARE(s.bipes, bipes + 1); // the boxed message's error beep only
 
         // A number without a label: the field emptied, the boxed message.
         QVERIFY(leitor.enviar("999999\r\n"));
         QTRY_COMPARE(r->textos, QStringList{"Caixa não localizada !"});
-        QCOMPARE(form->edtCodBar->text(), QString());
+        QCOMPARE(edtCodBar()->text(), QString());
         QCOMPARE(valor("DESCRICAO"), QString());
-        QVERIFY(!form->B_DetalhesEtiqueta->isEnabled());
+        QVERIFY(!B_DetalhesEtiqueta()->isEnabled());
 
         // Text growing past 1024 characters without an end marker is
         // dropped; the next read is whole.
@@ -243,7 +262,7 @@ private slots:
         QVERIFY(leitor.enviar(QByteArray(1025, '7')));
         QTest::qWait(100);
         QVERIFY(leitor.enviar("100022\r\n"));
-        QTRY_COMPARE(form->edtCodBar->text(), QString("100022"));
+        QTRY_COMPARE(edtCodBar()->text(), QString("100022"));
         QVERIFY(r->textos.isEmpty());
         s.banco->superExec("DELETE FROM norda_pcp.item_parametro_codigo_barras "
                            "WHERE id_parametro_codigo_barras = 9");
@@ -269,7 +288,7 @@ private slots:
             if (!msg)
                 return;
             if (!enviado) {
-                vistos << msg->Panel1->text();
+                vistos << testing::filho<QLabel>(msg, "Panel1")->text();
                 enviado = leitor.enviar("100001\r\n");
                 return;
             }
@@ -277,28 +296,28 @@ private slots:
                 // Not arrived yet; as QTRY_COMPARE does, give up after 5 s
                 // (the box is closed so that the test can end).
                 if (++espera == 250)
-                    msg->SpeedButton1->click();
+                    testing::filho<QPushButton>(msg, "SpeedButton1")->click();
                 return;
             }
             if (pressionada == msg) {
                 enterFechou = false; // closed by hand, so that the test goes on
-                msg->SpeedButton1->click();
+                testing::filho<QPushButton>(msg, "SpeedButton1")->click();
                 return;
             }
-            vistos << msg->Panel1->text();
+            vistos << testing::filho<QLabel>(msg, "Panel1")->text();
             pressionada = msg;
             QTest::keyClick(msg->focusWidget() ? msg->focusWidget() : msg, Qt::Key_Return);
         });
         operador.start(20);
         QVERIFY(leitor.enviar("999999\r\n"));
-        QTRY_COMPARE(form->edtCodBar->text(), QString("100001"));
+        QTRY_COMPARE(edtCodBar()->text(), QString("100001"));
         operador.stop();
         QCOMPARE(vistos, (QStringList{"Caixa não localizada !", "Caixa não localizada !"}));
         QVERIFY(enterFechou);
         QCOMPARE(valor("DESCRICAO"), QString("1001 - Picanha Bovina Resfriada"));
-        QVERIFY(form->pnlStatus->isVisible());
+        QVERIFY(pnlStatus()->isVisible());
         QVERIFY(form->leituraPendente().isEmpty());
-        QVERIFY(!form->F_Mensagem->isVisible());
+        QVERIFY(!F_Mensagem()->isVisible());
     }
 
     // The port named in PORT.INI cannot open: the boxed message with its
@@ -310,14 +329,14 @@ private slots:
             r->textos,
             QStringList{"Não foi possível iniciar o leitor na porta: /nonexistent/ttyLEITOR"});
         QVERIFY(form->isVisible());
-        QVERIFY(!form->ComPort2->isOpen());
-        form->cbCodBarManual->click();
-        QVERIFY(form->edtCodBar->isEnabled());
+        QVERIFY(!ComPort2()->isOpen());
+        cbCodBarManual()->click();
+        QVERIFY(edtCodBar()->isEnabled());
         digitar("100001");
         QTRY_COMPARE(valor("DESCRICAO"), QString("1001 - Picanha Bovina Resfriada"));
         // Unticked, the field goes grey again.
-        form->cbCodBarManual->click();
-        QVERIFY(!form->edtCodBar->isEnabled());
+        cbCodBarManual()->click();
+        QVERIFY(!edtCodBar()->isEnabled());
     }
 
     // Typed numbers are not checked against the layouts first: a length
@@ -326,13 +345,13 @@ private slots:
         estacao("ESTACAO-MANUAL");
         digitar("1234567");
         QTRY_COMPARE(r->textos, QStringList{"Caixa não localizada !"});
-        QCOMPARE(form->edtCodBar->text(), QString());
+        QCOMPARE(edtCodBar()->text(), QString());
         r->tomar();
 
         digitar("1001100001002535240301");
-        QTRY_COMPARE(form->edtCodBar->text(), QString("100001"));
-        QCOMPARE(form->edtCodBar->selectedText(), QString("100001"));
-        QCOMPARE(form->focusWidget(), form->edtCodBar); // ready for the next number
+        QTRY_COMPARE(edtCodBar()->text(), QString("100001"));
+        QCOMPARE(edtCodBar()->selectedText(), QString("100001"));
+        QCOMPARE(form->focusWidget(), edtCodBar()); // ready for the next number
         QVERIFY(r->textos.isEmpty());
         QCOMPARE(s.bipes, 2); // the box's error sound, then the found label's
     }
@@ -350,12 +369,12 @@ private slots:
         }
         s.pastaTrabalho(pasta.path());
         estacao("ESTACAO-MANUAL");
-        QVERIFY(form->PlayerOK->Enabled);
+        QVERIFY(PlayerOK()->Enabled);
         digitar("1234567");
         QTRY_COMPARE(r->textos, QStringList{"Caixa não localizada !"});
-        QVERIFY(form->F_Mensagem->PlayerErro->Enabled);
+        QVERIFY(testing::filho<TSomArquivo>(F_Mensagem(), "PlayerErro")->Enabled);
         digitar("100001");
-        QTRY_COMPARE(form->edtCodBar->text(), QString("100001"));
+        QTRY_COMPARE(edtCodBar()->text(), QString("100001"));
         const int semSaida = QMediaDevices::audioOutputs().isEmpty() ? 1 : 0;
         QCOMPARE(s.bipes, 2 * semSaida);
         s.pastaTrabalho(QString());
@@ -370,7 +389,7 @@ private slots:
                            "WHERE id_lote_entrada = 101");
         estacao("ESTACAO-MANUAL");
         digitar("00100101070125");
-        QTRY_COMPARE(form->edtCodBar->text(), QString("10010107"));
+        QTRY_COMPARE(edtCodBar()->text(), QString("10010107"));
         QVERIFY(!valor("DESCRICAO").isEmpty());
         QVERIFY(r->textos.isEmpty());
         s.banco->superExec("UPDATE norda_pcp.parametro_numero_etiqueta SET imprime_empresa = 0 "
@@ -393,18 +412,18 @@ private slots:
                 w->close();
                 return;
             }
-            if (!QTest::qWaitFor([&] { return form->pnlStatus->isVisible(); }, 5000))
+            if (!QTest::qWaitFor([&] { return pnlStatus()->isVisible(); }, 5000))
                 visto << "not read";
-            visto << form->edtCodBar->text() << valor("DESCRICAO") << form->pnlStatus->text()
-                  << form->lblEndereco->text() << QString::number(form->isModal())
-                  << QString::number(form->btnLocalizar->isVisible())
-                  << QString::number(form->cbCodBarManual->isEnabled())
-                  << QString::number(form->edtCodBar->isReadOnly())
-                  << QString::number(form->B_DetalhesEtiqueta->isEnabled());
+            visto << edtCodBar()->text() << valor("DESCRICAO") << pnlStatus()->text()
+                  << lblEndereco()->text() << QString::number(form->isModal())
+                  << QString::number(btnLocalizar()->isVisible())
+                  << QString::number(cbCodBarManual()->isEnabled())
+                  << QString::number(edtCodBar()->isReadOnly())
+                  << QString::number(B_DetalhesEtiqueta()->isEnabled());
             // Blanks around and a length no layout knows: read as it is.
-            form->edtCodBar->setText(" 100022 ");
+            edtCodBar()->setText(" 100022 ");
             tecla(Qt::Key_F9);
-            visto << valor("DESCRICAO") << form->pnlStatus->text();
+            visto << valor("DESCRICAO") << pnlStatus()->text();
             tecla(Qt::Key_F10);
         };
         form->AbrirFormModoConsulta("100010");
@@ -428,21 +447,21 @@ private slots:
     void addressLink() {
         estacao("ESTACAO-MANUAL");
         digitar("100001");
-        QTRY_COMPARE(form->lblEndereco->text(), QString("Rua A - Nível 1"));
+        QTRY_COMPARE(lblEndereco()->text(), QString("Rua A - Nível 1"));
         QEvent entra(QEvent::Enter);
-        QApplication::sendEvent(form->lblEndereco, &entra);
-        QVERIFY(form->lblEndereco->font().bold() && form->lblEndereco->font().underline());
-        QCOMPARE(form->lblEndereco->cursor().shape(), Qt::PointingHandCursor);
+        QApplication::sendEvent(lblEndereco(), &entra);
+        QVERIFY(lblEndereco()->font().bold() && lblEndereco()->font().underline());
+        QCOMPARE(lblEndereco()->cursor().shape(), Qt::PointingHandCursor);
         QEvent sai(QEvent::Leave);
-        QApplication::sendEvent(form->lblEndereco, &sai);
-        QVERIFY(!form->lblEndereco->font().bold() && form->lblEndereco->font().underline());
+        QApplication::sendEvent(lblEndereco(), &sai);
+        QVERIFY(!lblEndereco()->font().bold() && lblEndereco()->font().underline());
 
         QStringList movimentos;
         r->outra = [&](QWidget* w) {
             auto* janela = qobject_cast<TF_ConsultaEtiquetaEnderecamento*>(w);
             if (janela) {
                 movimentos << janela->windowTitle();
-                auto* grid = janela->cxGrid1;
+                auto* grid = testing::filho<ui::DataGrid>(janela, "cxGrid1");
                 for (int c : grid->visibleColumns())
                     movimentos << grid->column(c).caption;
                 for (int row = 0; row < grid->query()->recordCount(); ++row)
@@ -450,7 +469,7 @@ private slots:
             }
             w->close();
         };
-        QTest::mouseClick(form->lblEndereco, Qt::LeftButton);
+        QTest::mouseClick(lblEndereco(), Qt::LeftButton);
         QCOMPARE(movimentos,
                  (QStringList{"Movimentação de Endereçamento", "Data Entrada", "Data Saída",
                               "Câmara", "Endereço", "Usuário", "camara01", "camara02"}));
@@ -458,10 +477,10 @@ private slots:
 
         // A label with an address and no moves.
         digitar("100002");
-        QTRY_COMPARE(form->edtCodBar->text(), QString("100002"));
-        QVERIFY(!form->lblEndereco->text().isEmpty());
+        QTRY_COMPARE(edtCodBar()->text(), QString("100002"));
+        QVERIFY(!lblEndereco()->text().isEmpty());
         movimentos.clear();
-        QTest::mouseClick(form->lblEndereco, Qt::LeftButton);
+        QTest::mouseClick(lblEndereco(), Qt::LeftButton);
         QCOMPARE(r->textos, QStringList{"Etiqueta sem Histórico de Endereçamento!"});
         QVERIFY(movimentos.isEmpty());
     }
@@ -469,12 +488,12 @@ private slots:
     void traceabilityDetails() {
         estacao("ESTACAO-MANUAL");
         digitar("100066");
-        QTRY_VERIFY(form->B_DetalhesEtiqueta->isEnabled());
+        QTRY_VERIFY(B_DetalhesEtiqueta()->isEnabled());
         QStringList linhas;
         r->outra = [&](QWidget* w) {
             if (auto* janela = qobject_cast<TF_ConsultaEtiquetaDetalhe*>(w)) {
                 linhas << janela->windowTitle();
-                auto* grid = janela->cxGrid1;
+                auto* grid = testing::filho<ui::DataGrid>(janela, "cxGrid1");
                 const auto& e = grid->exportView();
                 for (int c : grid->visibleColumns())
                     linhas << grid->column(c).caption;
@@ -483,15 +502,15 @@ private slots:
             }
             w->close();
         };
-        form->B_DetalhesEtiqueta->click();
+        B_DetalhesEtiqueta()->click();
         QCOMPARE(linhas, (QStringList{"Detalhes Rastreabilidade", "Data Abate", "Lote/Recepção",
                                       "Procedência", "Peso", "61,250", "58,900"}));
 
         // A label without traceability rows: the warning instead.
         digitar("100069");
-        QTRY_COMPARE(form->edtCodBar->text(), QString("100069"));
+        QTRY_COMPARE(edtCodBar()->text(), QString("100069"));
         linhas.clear();
-        form->B_DetalhesEtiqueta->click();
+        B_DetalhesEtiqueta()->click();
         QCOMPARE(r->textos, QStringList{"Etiqueta informada não possui detalhes!"});
         QVERIFY(linhas.isEmpty());
     }

@@ -110,9 +110,9 @@ class TstReplica : public QObject {
     }
 
     QString ler(const QString& numeroCaixa) {
-        form->edtCodBar->setText(numeroCaixa);
-        form->btnLocalizar->click();
-        return form->pnlStatus->text();
+        form->findChild<QLineEdit*>("edtCodBar")->setText(numeroCaixa);
+        form->findChild<QToolButton*>("btnLocalizar")->click();
+        return form->findChild<QLabel*>("pnlStatus")->text();
     }
 
     QLabel* aviso() const { return form->findChild<QLabel*>("pnlServidorLeitura"); }

@@ -10,6 +10,7 @@
 #include "inquiry/U_ImpressaoEtiquetasMensagem.h"
 #include "module/ModuleEntry.h"
 #include "tests/support/ModuleSession.h"
+#include "tests/support/janela_apoio.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -100,8 +101,8 @@ private:
             return;
         // A box closes as it is answered: seen again, it is showing again.
         if (auto* msg = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(w)) {
-            textos << msg->Panel1->text();
-            msg->SpeedButton1->click();
+            textos << testing::filho<QLabel>(msg, "Panel1")->text();
+            testing::filho<QPushButton>(msg, "SpeedButton1")->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
             textos << box->text();
             box->defaultButton() ? box->defaultButton()->click() : box->accept();
