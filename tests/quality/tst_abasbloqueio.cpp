@@ -571,18 +571,24 @@ private slots:
                 auto* d = qobject_cast<TF_BloqueioProducaoDetalheDocumento*>(janela);
                 if (!d || vezes++)
                     return void(janela->close());
-                visto << d->objectName() << d->V_TipoOperacao
-                      << d->Qr_HistBloqueioLoteEntrada->field("NUMERO_DOCUMENTO").asString()
+                visto << d->objectName() << codigoOperacao(d->operacao())
+                      << testing::filho<db::Query>(d, "Qr_HistBloqueioLoteEntrada")
+                             ->field("NUMERO_DOCUMENTO")
+                             .asString()
                       << QString::number(d->isMaximized())
-                      << QString::number(d->Qr_HistBloqueioLoteEntrada->state() ==
-                                         db::Query::State::Edit)
-                      << QString::number(d->B_Grava->isEnabled())
-                      << QString::number(d->Edt_NumeroDocumento->isEnabled())
-                      << QString::number(d->DBMemo1->isReadOnly());
-                d->Edt_SetorResponsavel->setText("20");
-                d->Edt_MotivoBloqueio->setText("11");
-                d->DBMemo2->setPlainText("Contaminação descartada em laboratório.");
-                QTimer::singleShot(0, d->B_Desbloqueio, &QToolButton::click);
+                      << QString::number(
+                             testing::filho<db::Query>(d, "Qr_HistBloqueioLoteEntrada")->state() ==
+                             db::Query::State::Edit)
+                      << QString::number(testing::filho<QToolButton>(d, "B_Grava")->isEnabled())
+                      << QString::number(
+                             testing::filho<TDBEdit>(d, "Edt_NumeroDocumento")->isEnabled())
+                      << QString::number(testing::filho<TDBMemo>(d, "DBMemo1")->isReadOnly());
+                testing::filho<TNumEdit>(d, "Edt_SetorResponsavel")->setText("20");
+                testing::filho<TNumEdit>(d, "Edt_MotivoBloqueio")->setText("11");
+                testing::filho<TDBMemo>(d, "DBMemo2")
+                    ->setPlainText("Contaminação descartada em laboratório.");
+                QTimer::singleShot(0, testing::filho<QToolButton>(d, "B_Desbloqueio"),
+                                   &QToolButton::click);
             });
         QVERIFY2(!r.vista, qPrintable(r.texto));
         QCOMPARE(visto, (QStringList{"F_BloqueioProducaoDetalheDocumento", "D", "NC-2024-004", "1",
@@ -603,19 +609,22 @@ private slots:
                                   "'Liberado pela outra estação.')");
         form->Grid_DocumentosBloqueados->setCurrentRow(linhaDoBloco(F::AbaDocumentos, 5));
         int vezes = 0, registros = -1;
-        const Resposta r =
-            responder([&] { form->Spb_DetalhesDocumentosBloqueio->click(); }, QMessageBox::NoButton,
-                      [&](QWidget* janela) {
-                          auto* d = qobject_cast<TF_BloqueioProducaoDetalheDocumento*>(janela);
-                          if (!d || vezes++)
-                              return void(janela->close());
-                          registros = d->Qr_HistBloqueioLoteEntrada->recordCount() +
-                                      d->Qr_Lote_Entrada->recordCount();
-                          d->Edt_SetorResponsavel->setText("10");
-                          d->Edt_MotivoBloqueio->setText("12");
-                          d->DBMemo2->setPlainText("Tentativa depois da outra estação.");
-                          QTimer::singleShot(0, d->B_Desbloqueio, &QToolButton::click);
-                      });
+        const Resposta r = responder(
+            [&] { form->Spb_DetalhesDocumentosBloqueio->click(); }, QMessageBox::NoButton,
+            [&](QWidget* janela) {
+                auto* d = qobject_cast<TF_BloqueioProducaoDetalheDocumento*>(janela);
+                if (!d || vezes++)
+                    return void(janela->close());
+                registros =
+                    testing::filho<db::Query>(d, "Qr_HistBloqueioLoteEntrada")->recordCount() +
+                    testing::filho<db::Query>(d, "Qr_Lote_Entrada")->recordCount();
+                testing::filho<TNumEdit>(d, "Edt_SetorResponsavel")->setText("10");
+                testing::filho<TNumEdit>(d, "Edt_MotivoBloqueio")->setText("12");
+                testing::filho<TDBMemo>(d, "DBMemo2")
+                    ->setPlainText("Tentativa depois da outra estação.");
+                QTimer::singleShot(0, testing::filho<QToolButton>(d, "B_Desbloqueio"),
+                                   &QToolButton::click);
+            });
         QCOMPARE(registros, 0);
         QVERIFY2(r.texto.startsWith("ATENÇÃO! O bloqueio do documento NC-2024-005 já foi "
                                     "desbloqueado por "),
@@ -643,23 +652,24 @@ private slots:
             QVERIFY(form->Spb_DetalhesDevolucaoBloqueio->isEnabled());
             int vezes = 0;
             QString nome;
-            const Resposta r =
-                responder([&] { form->Spb_DetalhesDevolucaoBloqueio->click(); }, QMessageBox::Yes,
-                          [&](QWidget* janela) {
-                              auto* d = qobject_cast<TF_BloqueioProducaoDetalheDevolucao*>(janela);
-                              if (!d || vezes++)
-                                  return void(janela->close());
-                              nome = d->objectName();
-                              ui::DataGrid* grade = d->Grid_LoteEntrada;
-                              grade->model()->setData(grade->model()->indexOfSourceRow(
-                                                          grade->visibleRows().front(),
-                                                          grade->columnIndex("SELECIONADO")),
-                                                      Qt::Checked, Qt::CheckStateRole);
-                              d->Edt_SetorResponsavel->setText(etapa.setor);
-                              d->Edt_MotivoBloqueio->setText(etapa.motivo);
-                              d->DBMemo2->setPlainText(etapa.parecer);
-                              QTimer::singleShot(0, d->B_Desbloqueio, &QToolButton::click);
-                          });
+            const Resposta r = responder(
+                [&] { form->Spb_DetalhesDevolucaoBloqueio->click(); }, QMessageBox::Yes,
+                [&](QWidget* janela) {
+                    auto* d = qobject_cast<TF_BloqueioProducaoDetalheDevolucao*>(janela);
+                    if (!d || vezes++)
+                        return void(janela->close());
+                    nome = d->objectName();
+                    ui::DataGrid* grade = testing::filho<ui::DataGrid>(d, "Grid_LoteEntrada");
+                    grade->model()->setData(
+                        grade->model()->indexOfSourceRow(grade->visibleRows().front(),
+                                                         grade->columnIndex("SELECIONADO")),
+                        Qt::Checked, Qt::CheckStateRole);
+                    testing::filho<TNumEdit>(d, "Edt_SetorResponsavel")->setText(etapa.setor);
+                    testing::filho<TNumEdit>(d, "Edt_MotivoBloqueio")->setText(etapa.motivo);
+                    testing::filho<TDBMemo>(d, "DBMemo2")->setPlainText(etapa.parecer);
+                    QTimer::singleShot(0, testing::filho<QToolButton>(d, "B_Desbloqueio"),
+                                       &QToolButton::click);
+                });
             QCOMPARE(nome, QString("F_BloqueioProducaoDetalheDevolucao"));
             QCOMPARE(r.texto, QString("Confirma o Desbloqueio da(s) Etiqueta(s) selecionada(s)?"));
             db::Query& q = lista(F::AbaDevolucoes);

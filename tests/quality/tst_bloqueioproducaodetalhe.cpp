@@ -40,11 +40,14 @@ class TestBloqueioProducaoDetalhe : public QObject {
     Sessao s;
     FormPtr<TF_BloqueioProducaoDetalhe> dlg;
 
+    // The dialog's parts, by object name.
+    template <class T> T* parte(const char* nome) { return testing::filho<T>(dlg.get(), nome); }
+
     db::Database& base() { return *s.host; }
 
     void abrir(const QString& tipo, double empresa = 1, int tipoDocumento = 0) {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalhe>();
-        dlg->tipoOperacao = tipo;
+        dlg->setOperacao(*operacaoDoCodigo(tipo));
         dlg->V_CodigoEmpresa = empresa;
         dlg->V_TipoOperacaoDocumento = tipoDocumento;
         dlg->show();
@@ -54,14 +57,14 @@ class TestBloqueioProducaoDetalhe : public QObject {
     // Fills the dialog as a user would leave it, without leaving the fields.
     void preencher(const QString& setor, const QString& motivo, const QString& documento,
                    const QString& texto) {
-        dlg->edtSetorResponsavel->setText(setor);
-        dlg->edtMotivoBloqueio->setText(motivo);
-        dlg->Edt_NumeroDocumento->setText(documento);
-        dlg->Memo_Observacao->setPlainText(texto);
+        parte<TNumEdit>("edtSetorResponsavel")->setText(setor);
+        parte<TNumEdit>("edtMotivoBloqueio")->setText(motivo);
+        parte<QLineEdit>("Edt_NumeroDocumento")->setText(documento);
+        parte<TMemo>("Memo_Observacao")->setPlainText(texto);
     }
 
     Resposta executar() {
-        return responder([&] { dlg->B_Bloquear->click(); });
+        return responder([&] { parte<QToolButton>("B_Bloquear")->click(); });
     }
 
     int contar(const QString& sql) { return numero(base(), sql); }
@@ -105,17 +108,18 @@ private slots:
         QFETCH(QStringList, textos);
         QFETCH(bool, documento);
         abrir(tipo);
-        QCOMPARE(
-            (QStringList{dlg->windowTitle(), dlg->B_Bloquear->text(), dlg->B_Bloquear->toolTip(),
-                         dlg->lblMotivoBloqueio->text(), dlg->Lbl_ObservacaoParecer->text()}),
-            textos);
-        QCOMPARE(dlg->Edt_NumeroDocumento->isEnabled(), documento);
-        QCOMPARE(dlg->lblSetorResponsavel->text(), QString("Setor Responsável"));
-        QCOMPARE(dlg->Label1->text(), QString("Número Documento"));
+        QCOMPARE((QStringList{dlg->windowTitle(), parte<QToolButton>("B_Bloquear")->text(),
+                              parte<QToolButton>("B_Bloquear")->toolTip(),
+                              parte<QLabel>("lblMotivoBloqueio")->text(),
+                              parte<QLabel>("Lbl_ObservacaoParecer")->text()}),
+                 textos);
+        QCOMPARE(parte<QLineEdit>("Edt_NumeroDocumento")->isEnabled(), documento);
+        QCOMPARE(parte<QLabel>("lblSetorResponsavel")->text(), QString("Setor Responsável"));
+        QCOMPARE(parte<QLabel>("Label1")->text(), QString("Número Documento"));
         // The button stands right of Sair, its caption whole in its bold font:
         // no more than the button's width less what the style puts around it.
-        QVERIFY(dlg->B_Bloquear->x() > dlg->B_Sair->x());
-        const QToolButton& botao = *dlg->B_Bloquear;
+        QVERIFY(parte<QToolButton>("B_Bloquear")->x() > dlg->B_Sair->x());
+        const QToolButton& botao = *parte<QToolButton>("B_Bloquear");
         const int legenda = botao.fontMetrics().horizontalAdvance(semAtalho(botao.text()));
         const int margens = botao.sizeHint().width() - legenda;
         QTRY_VERIFY2(legenda <= botao.width() - margens,
@@ -124,16 +128,16 @@ private slots:
 
     void creationBlocksAndEscCancels() {
         auto novo = TF_Single_Form5::create<TF_BloqueioProducaoDetalhe>();
-        QCOMPARE(novo->tipoOperacao, QString("B"));
+        QCOMPARE(novo->operacao(), Operacao::Bloqueio);
         abrir("B");
-        QTest::keyClick(dlg->edtSetorResponsavel, Qt::Key_Escape);
+        QTest::keyClick(parte<TNumEdit>("edtSetorResponsavel"), Qt::Key_Escape);
         QVERIFY(!dlg->isVisible());
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
     }
 
     void tabOrderAndTextLimits() {
         abrir("B");
-        dlg->edtSetorResponsavel->setFocus();
+        parte<TNumEdit>("edtSetorResponsavel")->setFocus();
         QStringList ordem{dlg->focusWidget()->objectName()};
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(dlg->focusWidget(), Qt::Key_Tab);
@@ -142,17 +146,18 @@ private slots:
         QCOMPARE(ordem, (QStringList{"edtSetorResponsavel", "edtMotivoBloqueio",
                                      "Edt_NumeroDocumento", "Memo_Observacao"}));
         // Tab and Enter stay in the memo as characters.
-        QTest::keyClicks(dlg->Memo_Observacao, "a");
-        QTest::keyClick(dlg->Memo_Observacao, Qt::Key_Tab);
-        QTest::keyClick(dlg->Memo_Observacao, Qt::Key_Return);
-        QCOMPARE(dlg->Memo_Observacao->toPlainText(), QString("a\t\n"));
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->Memo_Observacao));
+        QTest::keyClicks(parte<TMemo>("Memo_Observacao"), "a");
+        QTest::keyClick(parte<TMemo>("Memo_Observacao"), Qt::Key_Tab);
+        QTest::keyClick(parte<TMemo>("Memo_Observacao"), Qt::Key_Return);
+        QCOMPARE(parte<TMemo>("Memo_Observacao")->toPlainText(), QString("a\t\n"));
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(parte<TMemo>("Memo_Observacao")));
 
-        QCOMPARE(dlg->Edt_NumeroDocumento->maxLength(), 100);
-        dlg->Memo_Observacao->setPlainText(QString(1990, 'x'));
-        dlg->Memo_Observacao->moveCursor(QTextCursor::End);
-        dlg->Memo_Observacao->insertPlainText(QString(20, 'y'));
-        QCOMPARE(dlg->Memo_Observacao->toPlainText(), QString(1990, 'x') + QString(10, 'y'));
+        QCOMPARE(parte<QLineEdit>("Edt_NumeroDocumento")->maxLength(), 100);
+        parte<TMemo>("Memo_Observacao")->setPlainText(QString(1990, 'x'));
+        parte<TMemo>("Memo_Observacao")->moveCursor(QTextCursor::End);
+        parte<TMemo>("Memo_Observacao")->insertPlainText(QString(20, 'y'));
+        QCOMPARE(parte<TMemo>("Memo_Observacao")->toPlainText(),
+                 QString(1990, 'x') + QString(10, 'y'));
     }
 
     void codeFields_data() {
@@ -250,28 +255,28 @@ private slots:
             pesquisa->B_OKClick();
             return true;
         };
-        dlg->edtMotivoBloqueio->setFocus();
-        responder([&] { QTest::keyClick(dlg->edtMotivoBloqueio, Qt::Key_F3); },
+        parte<TNumEdit>("edtMotivoBloqueio")->setFocus();
+        responder([&] { QTest::keyClick(parte<TNumEdit>("edtMotivoBloqueio"), Qt::Key_F3); },
                   QMessageBox::NoButton, escolherSegunda);
         QCOMPARE(codigos, (QStringList{"11", "12"}));
-        QCOMPARE(dlg->edtMotivoBloqueio->text(), QString("12"));
-        QCOMPARE(dlg->txtMotivoBloqueio->text(), QString("Reinspeção aprovada"));
+        QCOMPARE(parte<TNumEdit>("edtMotivoBloqueio")->text(), QString("12"));
+        QCOMPARE(parte<QLabel>("txtMotivoBloqueio")->text(), QString("Reinspeção aprovada"));
         QCOMPARE(dlg->idResolvido("MotivoBloqueio"), qint64(6));
 
         codigos.clear();
-        responder([&] { dlg->btnSetorResponsavel->click(); }, QMessageBox::NoButton,
-                  escolherSegunda);
+        responder([&] { parte<QToolButton>("btnSetorResponsavel")->click(); },
+                  QMessageBox::NoButton, escolherSegunda);
         QCOMPARE(codigos, (QStringList{"10", "20", "30"})); // active sectors only
-        QCOMPARE(dlg->txtSetorResponsavel->text(), QString("Produção"));
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->edtSetorResponsavel));
+        QCOMPARE(parte<QLabel>("txtSetorResponsavel")->text(), QString("Produção"));
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(parte<TNumEdit>("edtSetorResponsavel")));
     }
 
     void searchFailureNamesTheField() {
         abrir("B");
         s.banco->superExec("REVOKE SELECT ON norda_pcp.setor_industria FROM norda_user");
-        dlg->edtSetorResponsavel->setFocus();
+        parte<TNumEdit>("edtSetorResponsavel")->setFocus();
         const Resposta r =
-            responder([&] { QTest::keyClick(dlg->edtSetorResponsavel, Qt::Key_F3); });
+            responder([&] { QTest::keyClick(parte<TNumEdit>("edtSetorResponsavel"), Qt::Key_F3); });
         s.banco->superExec("GRANT SELECT ON norda_pcp.setor_industria TO norda_user");
         QCOMPARE(r.texto, QString("Falha na pesquisa do Campo (SetorResponsavel)."));
         QCOMPARE(r.icone, QMessageBox::Critical);
@@ -396,7 +401,7 @@ private slots:
     void releaseWholeBlocks() {
         chaves(9, {1, 3});
         abrir("D", 1, 1);
-        dlg->Edt_NumeroDocumento->setText("NC-2024-001");
+        parte<QLineEdit>("Edt_NumeroDocumento")->setText("NC-2024-001");
         preencher("10", "12", "NC-2024-001", "Reinspeção geral aprovada");
         const QStringList bloco3 = linha(base(), "SELECT * FROM norda_pcp.bloqueio_lote_entrada "
                                                  "WHERE id_bloqueio_lote_entrada = 3");

@@ -26,6 +26,9 @@ class TestBloqueioProducaoDetalheDocumento : public QObject {
     Sessao s;
     FormPtr<TF_BloqueioProducaoDetalheDocumento> dlg;
 
+    // The dialog's parts, by object name.
+    template <class T> T* parte(const char* nome) { return testing::filho<T>(dlg.get(), nome); }
+
     db::Database& base() { return *s.host; }
 
     // As the blocked-documents tab opens it, or bare (correction mode).
@@ -40,19 +43,19 @@ class TestBloqueioProducaoDetalheDocumento : public QObject {
 
     // Fills the release as a user leaving the cursor in the last field would.
     void preencher(const QString& setor, const QString& motivo, const QString& parecer) {
-        dlg->Edt_SetorResponsavel->setText(setor);
-        dlg->Edt_MotivoBloqueio->setText(motivo);
-        dlg->DBMemo2->setPlainText(parecer);
+        parte<TNumEdit>("Edt_SetorResponsavel")->setText(setor);
+        parte<TNumEdit>("Edt_MotivoBloqueio")->setText(motivo);
+        parte<TDBMemo>("DBMemo2")->setPlainText(parecer);
     }
 
     Resposta desbloquear() {
-        return responder([&] { dlg->B_Desbloqueio->click(); });
+        return responder([&] { parte<QToolButton>("B_Desbloqueio")->click(); });
     }
 
     QStringList etiquetas() {
         QStringList r;
-        db::Query& q = *dlg->Qr_Lote_Entrada;
-        for (int linha : dlg->Grid_LoteEntrada->visibleRows())
+        db::Query& q = *parte<db::Query>("Qr_Lote_Entrada");
+        for (int linha : parte<ui::DataGrid>("Grid_LoteEntrada")->visibleRows())
             r << q.text(linha, q.fieldIndex("NUMERO_CAIXA"));
         return r;
     }
@@ -98,19 +101,21 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QString("Detalhes Bloqueio"));
         QVERIFY(dlg->windowState() & Qt::WindowMaximized);
         QVERIFY(dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
-        QCOMPARE(dlg->GroupBox_Bloqueio->title(), QString("  Bloqueio  "));
-        QCOMPARE(
-            (QStringList{dlg->DBText_UsuarioBloqueio->text(), dlg->DBText_DataBloqueio->text(),
-                         dlg->DBText_SetorBloqueador->text(), dlg->DBText_MotivoBloqueador->text(),
-                         dlg->Edt_NumeroDocumento->text(), dlg->DBMemo1->toPlainText()}),
-            (QStringList{Usuario, "05/03/2024 10:00:00", "10 Qualidade",
-                         "1 Temperatura fora do padrão", "NC-2024-001",
-                         "Temperatura acima de 7 °C na câmara 01."}));
-        QCOMPARE(dlg->Qr_HistBloqueioLoteEntrada->state(), db::Query::State::Edit);
+        QCOMPARE(parte<QGroupBox>("GroupBox_Bloqueio")->title(), QString("  Bloqueio  "));
+        QCOMPARE((QStringList{parte<TDBText>("DBText_UsuarioBloqueio")->text(),
+                              parte<TDBText>("DBText_DataBloqueio")->text(),
+                              parte<TDBText>("DBText_SetorBloqueador")->text(),
+                              parte<TDBText>("DBText_MotivoBloqueador")->text(),
+                              parte<TDBEdit>("Edt_NumeroDocumento")->text(),
+                              parte<TDBMemo>("DBMemo1")->toPlainText()}),
+                 (QStringList{Usuario, "05/03/2024 10:00:00", "10 Qualidade",
+                              "1 Temperatura fora do padrão", "NC-2024-001",
+                              "Temperatura acima de 7 °C na câmara 01."}));
+        QCOMPARE(parte<db::Query>("Qr_HistBloqueioLoteEntrada")->state(), db::Query::State::Edit);
 
         // Label 22 was released alone before: its latest record is no longer the block's.
         QCOMPARE(etiquetas(), (QStringList{"100010", "100020", "100021", "100012"}));
-        ui::DataGrid& grade = *dlg->Grid_LoteEntrada;
+        ui::DataGrid& grade = *parte<ui::DataGrid>("Grid_LoteEntrada");
         QCOMPARE(grade.footerText(grade.columnIndex("PESO")), QString("107,400"));
         QCOMPARE(grade.footerText(grade.columnIndex("QUANTIDADE_ETIQUETA")), QString("4"));
         QCOMPARE(grade.column(grade.columnIndex("PESO")).displayFormat, QString(",0.000"));
@@ -123,47 +128,47 @@ private slots:
         QCOMPARE(grade.model()->displayText(3, grade.columnIndex("STATUS")), QString("Bloqueada"));
 
         // Toolbar, and what the tab leaves the user.
-        QVERIFY(dlg->B_Desbloqueio->isVisible());
-        QCOMPARE(dlg->B_Desbloqueio->text(), QString("&Desbloquear"));
-        QVERIFY(!dlg->B_Novo->isEnabled());
-        QVERIFY(!dlg->B_Grava->isEnabled());
-        QVERIFY(dlg->B_Novo->x() < dlg->B_Grava->x() &&
-                dlg->B_Grava->x() < dlg->B_Desbloqueio->x() &&
-                dlg->B_Desbloqueio->x() < dlg->B_Sair->x());
-        QVERIFY(!dlg->Edt_NumeroDocumento->isEnabled());
-        QVERIFY(dlg->DBMemo1->isReadOnly());
-        QCOMPARE(dlg->DBMemo1->palette().color(QPalette::Base),
-                 dlg->DBMemo1->palette().color(QPalette::Button));
+        QVERIFY(parte<QToolButton>("B_Desbloqueio")->isVisible());
+        QCOMPARE(parte<QToolButton>("B_Desbloqueio")->text(), QString("&Desbloquear"));
+        QVERIFY(!parte<QToolButton>("B_Novo")->isEnabled());
+        QVERIFY(!parte<QToolButton>("B_Grava")->isEnabled());
+        QVERIFY(parte<QToolButton>("B_Novo")->x() < parte<QToolButton>("B_Grava")->x() &&
+                parte<QToolButton>("B_Grava")->x() < parte<QToolButton>("B_Desbloqueio")->x() &&
+                parte<QToolButton>("B_Desbloqueio")->x() < dlg->B_Sair->x());
+        QVERIFY(!parte<TDBEdit>("Edt_NumeroDocumento")->isEnabled());
+        QVERIFY(parte<TDBMemo>("DBMemo1")->isReadOnly());
+        QCOMPARE(parte<TDBMemo>("DBMemo1")->palette().color(QPalette::Base),
+                 parte<TDBMemo>("DBMemo1")->palette().color(QPalette::Button));
 
         // Tab goes sector, reason, opinion.
-        dlg->Edt_SetorResponsavel->setFocus();
-        QTest::keyClick(dlg->Edt_SetorResponsavel, Qt::Key_Tab);
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->Edt_MotivoBloqueio));
-        QTest::keyClick(dlg->Edt_MotivoBloqueio, Qt::Key_Tab);
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->DBMemo2));
+        parte<TNumEdit>("Edt_SetorResponsavel")->setFocus();
+        QTest::keyClick(parte<TNumEdit>("Edt_SetorResponsavel"), Qt::Key_Tab);
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(parte<TNumEdit>("Edt_MotivoBloqueio")));
+        QTest::keyClick(parte<TNumEdit>("Edt_MotivoBloqueio"), Qt::Key_Tab);
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(parte<TDBMemo>("DBMemo2")));
 
-        QTest::keyClick(dlg->DBMemo2, Qt::Key_Escape);
+        QTest::keyClick(parte<TDBMemo>("DBMemo2"), Qt::Key_Escape);
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
     }
 
     // A block released before the dialog opened: nothing shown, nothing to release.
     void releasedBlockOpensEmpty() {
         abrir(2);
-        QVERIFY(dlg->Qr_HistBloqueioLoteEntrada->isEmpty());
-        QCOMPARE(dlg->DBText_UsuarioBloqueio->text(), QString());
-        QVERIFY(dlg->Qr_Lote_Entrada->active());
-        QVERIFY(dlg->Qr_Lote_Entrada->isEmpty());
+        QVERIFY(parte<db::Query>("Qr_HistBloqueioLoteEntrada")->isEmpty());
+        QCOMPARE(parte<TDBText>("DBText_UsuarioBloqueio")->text(), QString());
+        QVERIFY(parte<db::Query>("Qr_Lote_Entrada")->active());
+        QVERIFY(parte<db::Query>("Qr_Lote_Entrada")->isEmpty());
     }
 
     // With "B" there is no release and no list.
     void blockTypeHidesRelease() {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalheDocumento>();
         dlg->abrir(1);
-        dlg->V_TipoOperacao = "B";
+        dlg->setOperacao(Operacao::Bloqueio);
         dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
-        QVERIFY(!dlg->B_Desbloqueio->isVisible());
-        QVERIFY(!dlg->Qr_Lote_Entrada->active());
+        QVERIFY(!parte<QToolButton>("B_Desbloqueio")->isVisible());
+        QVERIFY(!parte<db::Query>("Qr_Lote_Entrada")->active());
     }
 
     void codeExits_data() {
@@ -209,8 +214,10 @@ private slots:
         QFETCH(QString, aviso);
         QFETCH(QString, descricao);
         abrir(4);
-        TNumEdit* edt = setor ? dlg->Edt_SetorResponsavel : dlg->Edt_MotivoBloqueio;
-        QLabel* lbl = setor ? dlg->Lbl_SetorResponsavel : dlg->Lbl_MotivoBloqueio;
+        TNumEdit* edt =
+            setor ? parte<TNumEdit>("Edt_SetorResponsavel") : parte<TNumEdit>("Edt_MotivoBloqueio");
+        QLabel* lbl =
+            setor ? parte<QLabel>("Lbl_SetorResponsavel") : parte<QLabel>("Lbl_MotivoBloqueio");
         lbl->setText("anterior");
         const Resposta r = digitar(edt, codigo);
         QCOMPARE(r.texto, aviso);
@@ -225,8 +232,8 @@ private slots:
     void f3SearchesReleaseReasons() {
         abrir(4);
         QStringList codigos;
-        dlg->Edt_MotivoBloqueio->setFocus();
-        responder([&] { QTest::keyClick(dlg->Edt_MotivoBloqueio, Qt::Key_F3); },
+        parte<TNumEdit>("Edt_MotivoBloqueio")->setFocus();
+        responder([&] { QTest::keyClick(parte<TNumEdit>("Edt_MotivoBloqueio"), Qt::Key_F3); },
                   QMessageBox::NoButton,
                   [&](QWidget* w) {
                       auto* pesquisa = qobject_cast<TF_PesquisaGlobal5*>(w);
@@ -239,8 +246,8 @@ private slots:
                       pesquisa->B_OKClick();
                   });
         QCOMPARE(codigos, (QStringList{"11", "12"}));
-        QCOMPARE(dlg->Edt_MotivoBloqueio->text(), QString("12"));
-        QCOMPARE(dlg->Lbl_MotivoBloqueio->text(), QString("Reinspeção aprovada"));
+        QCOMPARE(parte<TNumEdit>("Edt_MotivoBloqueio")->text(), QString("12"));
+        QCOMPARE(parte<QLabel>("Lbl_MotivoBloqueio")->text(), QString("Reinspeção aprovada"));
     }
 
     // The checks in order; codes typed and never left are checked like their
@@ -372,26 +379,26 @@ private slots:
     // recorded, and the correction files the values it replaced.
     void correctionStoresTexts() {
         abrir(5, false);
-        QVERIFY(dlg->B_Grava->isEnabled());
-        QVERIFY(dlg->Edt_NumeroDocumento->isEnabled());
+        QVERIFY(parte<QToolButton>("B_Grava")->isEnabled());
+        QVERIFY(parte<TDBEdit>("Edt_NumeroDocumento")->isEnabled());
 
-        dlg->Edt_NumeroDocumento->setText("   ");
-        Resposta r = responder([&] { dlg->B_Grava->click(); });
+        parte<TDBEdit>("Edt_NumeroDocumento")->setText("   ");
+        Resposta r = responder([&] { parte<QToolButton>("B_Grava")->click(); });
         QCOMPARE(r.texto, QString("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo "
                                   "\"Número Documento\"."));
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->Edt_NumeroDocumento));
-        dlg->Edt_NumeroDocumento->setText("NC-2024-005-R");
-        dlg->DBMemo2->setPlainText(" curto ");
-        r = responder([&] { dlg->B_Grava->click(); });
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(parte<TDBEdit>("Edt_NumeroDocumento")));
+        parte<TDBEdit>("Edt_NumeroDocumento")->setText("NC-2024-005-R");
+        parte<TDBMemo>("DBMemo2")->setPlainText(" curto ");
+        r = responder([&] { parte<QToolButton>("B_Grava")->click(); });
         QCOMPARE(r.texto, QString("OPERAÇÃO NÃO PERMITIDA! É necessário informar o Parecer com "
                                   "valor maior que 10 caracteres!."));
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->DBMemo2));
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(parte<TDBMemo>("DBMemo2")));
         QVERIFY(dlg->isVisible());
 
         // An empty opinion is allowed here.
-        dlg->DBMemo2->setPlainText("");
-        dlg->DBMemo1->setPlainText("Caixas amassadas; conferidas uma a uma.");
-        r = responder([&] { dlg->B_Grava->click(); });
+        parte<TDBMemo>("DBMemo2")->setPlainText("");
+        parte<TDBMemo>("DBMemo1")->setPlainText("Caixas amassadas; conferidas uma a uma.");
+        r = responder([&] { parte<QToolButton>("B_Grava")->click(); });
         QVERIFY2(!r.vista, qPrintable(r.texto));
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(bloco(5),

@@ -20,6 +20,9 @@ class TestBloqueioProducaoDetalheEtiqueta : public QObject {
 
     Sessao s;
     FormPtr<TF_BloqueioProducaoDetalheEtiqueta> dlg;
+
+    // The dialog's parts, by object name.
+    template <class T> T* parte(const char* nome) { return testing::filho<T>(dlg.get(), nome); }
     std::unique_ptr<db::Database> supervisor;
 
     db::Database& base() { return *s.host; }
@@ -27,7 +30,7 @@ class TestBloqueioProducaoDetalheEtiqueta : public QObject {
     void abrir(int historico, bool somenteLeitura, const QString& tipo = "B") {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalheEtiqueta>();
         dlg->abrir(historico);
-        dlg->V_TipoOperacao = tipo;
+        dlg->setOperacao(*operacaoDoCodigo(tipo));
         if (somenteLeitura)
             dlg->somenteLeitura();
         dlg->show();
@@ -35,10 +38,14 @@ class TestBloqueioProducaoDetalheEtiqueta : public QObject {
     }
 
     QStringList mostrado() {
-        return {dlg->DBText_Usuario->text(),       dlg->DBText_DataOperacao->text(),
-                dlg->Edt_SetorResponsavel->text(), dlg->DBText_DescricaoSetor->text(),
-                dlg->Edt_MotivoBloqueio->text(),   dlg->DBText_DescricaoMotivo->text(),
-                dlg->Edt_NumeroDocumento->text(),  dlg->DBMemo1->toPlainText()};
+        return {parte<TDBText>("DBText_Usuario")->text(),
+                parte<TDBText>("DBText_DataOperacao")->text(),
+                parte<TDBNumEdit>("Edt_SetorResponsavel")->text(),
+                parte<TDBText>("DBText_DescricaoSetor")->text(),
+                parte<TDBNumEdit>("Edt_MotivoBloqueio")->text(),
+                parte<TDBText>("DBText_DescricaoMotivo")->text(),
+                parte<TDBEdit>("Edt_NumeroDocumento")->text(),
+                parte<TDBMemo>("DBMemo1")->toPlainText()};
     }
 
     // Types a code and leaves the field with Tab.
@@ -99,19 +106,23 @@ private slots:
                                           "1", "Temperatura fora do padrão", "NC-2024-001",
                                           "Temperatura acima de 7 °C na câmara 01."}));
         for (QWidget* w : std::initializer_list<QWidget*>{
-                 dlg->Edt_SetorResponsavel, dlg->Edt_MotivoBloqueio, dlg->Edt_NumeroDocumento,
-                 dlg->btnSetorResponsavel, dlg->btnMotivoBloqueio, dlg->B_Grava, dlg->B_Novo})
+                 parte<TDBNumEdit>("Edt_SetorResponsavel"), parte<TDBNumEdit>("Edt_MotivoBloqueio"),
+                 parte<TDBEdit>("Edt_NumeroDocumento"), parte<QToolButton>("btnSetorResponsavel"),
+                 parte<QToolButton>("btnMotivoBloqueio"), parte<QToolButton>("B_Grava"),
+                 parte<QToolButton>("B_Novo")})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(dlg->DBMemo1->isReadOnly());
-        QCOMPARE(dlg->DBMemo1->palette().color(QPalette::Base),
-                 dlg->DBMemo1->palette().color(QPalette::Button));
-        QVERIFY(dlg->B_Novo->x() < dlg->B_Grava->x() && dlg->B_Grava->x() < dlg->B_Sair->x());
+        QVERIFY(parte<TDBMemo>("DBMemo1")->isReadOnly());
+        QCOMPARE(parte<TDBMemo>("DBMemo1")->palette().color(QPalette::Base),
+                 parte<TDBMemo>("DBMemo1")->palette().color(QPalette::Button));
+        QVERIFY(parte<QToolButton>("B_Novo")->x() < parte<QToolButton>("B_Grava")->x() &&
+                parte<QToolButton>("B_Grava")->x() < dlg->B_Sair->x());
 
-        dlg->DBMemo1->setFocus();
-        QTest::keyClicks(dlg->DBMemo1, "xyz");
-        QCOMPARE(dlg->DBMemo1->toPlainText(), QString("Temperatura acima de 7 °C na câmara 01."));
-        QCOMPARE(dlg->Qr_HistBloqueioLoteEntrada->state(), db::Query::State::Browse);
-        QTest::keyClick(dlg->DBMemo1, Qt::Key_Escape);
+        parte<TDBMemo>("DBMemo1")->setFocus();
+        QTest::keyClicks(parte<TDBMemo>("DBMemo1"), "xyz");
+        QCOMPARE(parte<TDBMemo>("DBMemo1")->toPlainText(),
+                 QString("Temperatura acima de 7 °C na câmara 01."));
+        QCOMPARE(parte<db::Query>("Qr_HistBloqueioLoteEntrada")->state(), db::Query::State::Browse);
+        QTest::keyClick(parte<TDBMemo>("DBMemo1"), Qt::Key_Escape);
         QVERIFY(!dlg->isVisible());
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
     }
@@ -187,13 +198,17 @@ private slots:
         QFETCH(QString, descricao);
         abrir(HistoricoEtiqueta10, false, tipo);
         const bool setor = campo == "Setor";
-        TDBNumEdit* edt = setor ? dlg->Edt_SetorResponsavel : dlg->Edt_MotivoBloqueio;
+        TDBNumEdit* edt = setor ? parte<TDBNumEdit>("Edt_SetorResponsavel")
+                                : parte<TDBNumEdit>("Edt_MotivoBloqueio");
         const Resposta r = digitar(edt, codigo);
         QCOMPARE(r.texto, aviso);
-        QCOMPARE((setor ? dlg->DBText_DescricaoSetor : dlg->DBText_DescricaoMotivo)->text(),
+        QCOMPARE((setor ? parte<TDBText>("DBText_DescricaoSetor")
+                        : parte<TDBText>("DBText_DescricaoMotivo"))
+                     ->text(),
                  descricao);
         const QString id = setor ? "ID_SETOR_INDUSTRIA" : "ID_MOTIVO_BLOQUEIO";
-        QCOMPARE(dlg->Qr_HistBloqueioLoteEntrada->field(id).isNull(), !aviso.isEmpty());
+        QCOMPARE(parte<db::Query>("Qr_HistBloqueioLoteEntrada")->field(id).isNull(),
+                 !aviso.isEmpty());
         if (!aviso.isEmpty())
             QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(edt)); // back on the field
     }
@@ -204,13 +219,13 @@ private slots:
         comoSupervisor();
         const QString historico = historicoBloco1();
         abrir(HistoricoEtiqueta10, false);
-        QVERIFY(dlg->B_Grava->isEnabled());
-        QVERIFY(digitar(dlg->Edt_SetorResponsavel, "20").texto.isEmpty());
-        QCOMPARE(dlg->DBText_DescricaoSetor->text(), QString("Produção"));
+        QVERIFY(parte<QToolButton>("B_Grava")->isEnabled());
+        QVERIFY(digitar(parte<TDBNumEdit>("Edt_SetorResponsavel"), "20").texto.isEmpty());
+        QCOMPARE(parte<TDBText>("DBText_DescricaoSetor")->text(), QString("Produção"));
 
         QStringList codigos;
-        dlg->Edt_MotivoBloqueio->setFocus();
-        responder([&] { QTest::keyClick(dlg->Edt_MotivoBloqueio, Qt::Key_F3); },
+        parte<TDBNumEdit>("Edt_MotivoBloqueio")->setFocus();
+        responder([&] { QTest::keyClick(parte<TDBNumEdit>("Edt_MotivoBloqueio"), Qt::Key_F3); },
                   QMessageBox::NoButton,
                   [&](QWidget* w) {
                       auto* pesquisa = qobject_cast<TF_PesquisaGlobal5*>(w);
@@ -223,14 +238,15 @@ private slots:
                       pesquisa->B_OKClick();
                   });
         QCOMPARE(codigos, (QStringList{"1", "2", "3"}));
-        QCOMPARE(dlg->Edt_MotivoBloqueio->text(), QString("3"));
-        QCOMPARE(dlg->DBText_DescricaoMotivo->text(), QString("Suspeita de contaminação"));
+        QCOMPARE(parte<TDBNumEdit>("Edt_MotivoBloqueio")->text(), QString("3"));
+        QCOMPARE(parte<TDBText>("DBText_DescricaoMotivo")->text(),
+                 QString("Suspeita de contaminação"));
 
-        dlg->Edt_NumeroDocumento->setFocus();
-        dlg->Edt_NumeroDocumento->selectAll();
-        QTest::keyClicks(dlg->Edt_NumeroDocumento, "NC-2024-001-R");
-        dlg->DBMemo1->setPlainText(" Corrigido pela qualidade ");
-        const Resposta r = responder([&] { dlg->B_Grava->click(); });
+        parte<TDBEdit>("Edt_NumeroDocumento")->setFocus();
+        parte<TDBEdit>("Edt_NumeroDocumento")->selectAll();
+        QTest::keyClicks(parte<TDBEdit>("Edt_NumeroDocumento"), "NC-2024-001-R");
+        parte<TDBMemo>("DBMemo1")->setPlainText(" Corrigido pela qualidade ");
+        const Resposta r = responder([&] { parte<QToolButton>("B_Grava")->click(); });
         QVERIFY2(!r.vista, qPrintable(r.texto));
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QVERIFY(!dlg->isVisible());
@@ -247,21 +263,21 @@ private slots:
     void saveRefusals() {
         abrir(HistoricoEtiqueta10, false);
         const QString antes = bloco1();
-        dlg->Edt_NumeroDocumento->setText("  ");
-        Resposta r = responder([&] { dlg->B_Grava->click(); });
+        parte<TDBEdit>("Edt_NumeroDocumento")->setText("  ");
+        Resposta r = responder([&] { parte<QToolButton>("B_Grava")->click(); });
         QCOMPARE(r.texto, QString("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número "
                                   "Documento\"."));
         QCOMPARE(r.icone, QMessageBox::Critical);
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->Edt_NumeroDocumento));
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(parte<TDBEdit>("Edt_NumeroDocumento")));
         QVERIFY(dlg->isVisible());
 
         // A sector refused on leaving leaves no id to save.
-        dlg->Edt_NumeroDocumento->setText("NC-X");
-        QCOMPARE(digitar(dlg->Edt_SetorResponsavel, "99").texto,
+        parte<TDBEdit>("Edt_NumeroDocumento")->setText("NC-X");
+        QCOMPARE(digitar(parte<TDBNumEdit>("Edt_SetorResponsavel"), "99").texto,
                  QString("Setor Responsável inválido ou não cadastrado."));
-        r = responder([&] { dlg->B_Grava->click(); });
+        r = responder([&] { parte<QToolButton>("B_Grava")->click(); });
         QCOMPARE(r.texto, QString("Setor Responsável inválido ou não cadastrado."));
-        r = responder([&] { dlg->B_Grava->click(); });
+        r = responder([&] { parte<QToolButton>("B_Grava")->click(); });
         QVERIFY(dlg->isVisible());
         QCOMPARE(bloco1(), antes);
     }
@@ -278,11 +294,11 @@ private slots:
         testing::writeSiteSettings(s.dir, QStringLiteral("cq_supervisor"));
         ModuloEmSessaoPropria modulo(s, QStringLiteral("cq_supervisor"));
         abrir(historico, false);
-        dlg->Edt_NumeroDocumento->setText("NC-2024-005-Q");
+        parte<TDBEdit>("Edt_NumeroDocumento")->setText("NC-2024-005-Q");
         // From here on this session's commits wait for the standby that never answers.
         Data_Base().execute("SET synchronous_commit = on");
         Derrubada derrubada(*s.banco, modulo.pid, Derrubada::EsperaReplica);
-        const Resposta r = responder([&] { dlg->B_Grava->click(); });
+        const Resposta r = responder([&] { parte<QToolButton>("B_Grava")->click(); });
         QVERIFY(derrubada.terminar());
         QCOMPARE(r.textos,
                  (QStringList{MensagemConexaoPerdida, ConexaoRestabelecida, QuedaComGravacao}));
@@ -303,8 +319,8 @@ private slots:
             "FOR EACH ROW EXECUTE FUNCTION public.falha_forcada()");
         abrir(HistoricoEtiqueta10, false);
         const QString antes = bloco1();
-        dlg->Edt_NumeroDocumento->setText("NC-FALHA");
-        const Resposta r = responder([&] { dlg->B_Grava->click(); });
+        parte<TDBEdit>("Edt_NumeroDocumento")->setText("NC-FALHA");
+        const Resposta r = responder([&] { parte<QToolButton>("B_Grava")->click(); });
         s.banco->superExec("DROP TRIGGER tg_falha ON norda_pcp.bloqueio_lote_entrada");
         QCOMPARE(r.texto, QString("Falha ao gravar dados do Bloqueio!\r\nFalha forçada no teste."));
         QCOMPARE(r.icone, QMessageBox::Critical);
