@@ -191,11 +191,13 @@ private:
 
 using testing::ativar;
 using testing::clicar;
+using testing::clicarDepois;
 using testing::digitar;
 using testing::digitarESair;
 using testing::duploClique;
 using testing::filho;
 using testing::marcar;
+using testing::preencher;
 using testing::teclar;
 
 // The main form's tabs, in the order they show.
