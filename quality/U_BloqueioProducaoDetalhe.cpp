@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/CampoCodigo.h"
+#include "quality/DialogoBloqueio.h"
 #include "quality/GravacaoBloqueio.h"
 
 #include <QGridLayout>
@@ -121,7 +122,9 @@ CampoCodigo* TF_BloqueioProducaoDetalhe::adicionaCampo(const RegraCodigo& regra,
     auto* campo = new CampoCodigo(regra, grade->parentWidget());
     campo->poeEm(grade, linha, 0, new QHBoxLayout);
     // Reasons of the other operation are no reasons here.
-    campo->contexto = [this](const QString&) { return Variant(codigoOperacao(operacao_)); };
+    campo->contexto = [this](const QString& parametro) {
+        return bloqueio::parametroDaOperacao(parametro, operacao_);
+    };
     campo->aoAceitar = [this, campo, &id](db::Query& q) {
         const int sequencial = q.fieldIndex(QStringLiteral("SEQUENCIAL"));
         id = sequencial >= 0 ? q.field(sequencial).value().toInt64()

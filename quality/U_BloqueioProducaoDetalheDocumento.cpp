@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
+#include "quality/DialogoBloqueio.h"
 #include "quality/GravacaoBloqueio.h"
 
 #include <QGridLayout>
@@ -231,7 +232,7 @@ void TF_BloqueioProducaoDetalheDocumento::construirLiberacao(QWidget* corpo, QVB
                        QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"));
     // Worded for a release whatever the operation.
     regraMotivo_.recusa = [this](db::Query& q) {
-        return q.field(QStringLiteral("TIPO")).asString() != codigoOperacao(operacao_)
+        return operacaoDoCodigo(q.field(QStringLiteral("TIPO")).asString()) != operacao_
                    ? QStringLiteral("Motivo Bloqueio ") +
                          q.field(QStringLiteral("DESCRICAO")).asString() +
                          QStringLiteral(" não é do tipo de Desbloqueio.")
@@ -241,7 +242,9 @@ void TF_BloqueioProducaoDetalheDocumento::construirLiberacao(QWidget* corpo, QVB
     int linha = 0;
     for (auto [regra, campo] : {std::pair{&regraSetor_, &setor_}, {&regraMotivo_, &motivo_}}) {
         *campo = new CampoCodigo(*regra, corpo);
-        (*campo)->contexto = [this](const QString&) { return Variant(codigoOperacao(operacao_)); };
+        (*campo)->contexto = [this](const QString& parametro) {
+            return bloqueio::parametroDaOperacao(parametro, operacao_);
+        };
         (*campo)->ligaEventos();
         (*campo)->poeEm(liberacao, linha++, 0, new QHBoxLayout);
     }

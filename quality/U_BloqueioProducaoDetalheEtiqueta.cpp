@@ -165,7 +165,7 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget* 
         QStringLiteral("Motivo Bloqueio"), QStringLiteral("lista_motivo.sql"),
         QStringLiteral("etiqueta_motivo.sql"), QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"));
     regraMotivo_.recusa = [this](db::Query& q) {
-        if (q.field(QStringLiteral("TIPO")).asString() == codigoOperacao(operacao_))
+        if (operacaoDoCodigo(q.field(QStringLiteral("TIPO")).asString()) == operacao_)
             return QString();
         return QStringLiteral("Motivo Bloqueio ") +
                q.field(QStringLiteral("DESCRICAO")).asString() +
@@ -194,7 +194,9 @@ CampoCodigo* TF_BloqueioProducaoDetalheEtiqueta::campoDoRegistro(
     auto* campo = new CampoCodigo(regra, edt, btn, descricao);
     // Checked while the record is being edited, read from and written to it.
     campo->ativo = [this] { return editando(); };
-    campo->contexto = [this](const QString&) { return Variant(codigoOperacao(operacao_)); };
+    campo->contexto = [this](const QString& parametro) {
+        return bloqueio::parametroDaOperacao(parametro, operacao_);
+    };
     campo->aoAceitar = [this, colunaDescricao, colunaId](db::Query& q) {
         definir(colunaDescricao, Variant(q.field(QStringLiteral("DESCRICAO")).asString()));
         definir(colunaId, q.field(colunaId).value());
