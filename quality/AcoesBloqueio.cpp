@@ -84,9 +84,9 @@ void TF_BloqueioProducao::B_DesbloquearClick() {
 void TF_BloqueioProducao::abreBloqueioDetalhe(const QString& operacao, int tipoOperacaoDocumento,
                                               const QString& documento) {
     auto dialogo = TF_Single_Form5::create<TF_BloqueioProducaoDetalhe>(this);
-    dialogo->tipoOperacao = operacao;
+    dialogo->setOperacao(operacaoDoCodigo(operacao).value_or(Operacao::Bloqueio));
     if (!documento.isEmpty())
-        dialogo->Edt_NumeroDocumento->setText(documento);
+        dialogo->setNumeroDocumento(documento);
     dialogo->V_CodigoEmpresa = edtEmpresa->Value();
     dialogo->V_TipoOperacaoDocumento = tipoOperacaoDocumento;
     if (dialogo->exec() == QDialog::Accepted)
@@ -173,7 +173,7 @@ void TF_BloqueioProducao::Spb_DetalhesBloqueioClick() {
     auto dialogo = TF_Single_Form5::create<TF_BloqueioProducaoDetalheEtiqueta>(this);
     dialogo->abrir(
         static_cast<qint64>(q.field(QStringLiteral("ID_HIST_BLOQUEIO_LOTE_ENTRADA")).asFloat()));
-    dialogo->V_TipoOperacao = QStringLiteral("B");
+    dialogo->setOperacao(Operacao::Bloqueio);
     dialogo->somenteLeitura();
     if (dialogo->exec() == QDialog::Accepted)
         B_LocalizarClick();

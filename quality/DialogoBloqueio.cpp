@@ -1,5 +1,7 @@
 #include "quality/DialogoBloqueio.h"
 
+#include "platform/db/DbError.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -44,6 +46,12 @@ QLabel* textoDescricao(const QString& nome, QWidget* parent) {
     label->setStyleSheet(QStringLiteral("color: navy;"));
     label->setMinimumWidth(160);
     return label;
+}
+
+db::Variant parametroDaOperacao(const QString& parametro, Operacao operacao) {
+    if (parametro == QLatin1String("TIPO_OPERACAO"))
+        return db::Variant(codigoOperacao(operacao));
+    throw db::Error(QStringLiteral("No value for parameter '%1'").arg(parametro));
 }
 
 } // namespace bloqueio

@@ -1,15 +1,11 @@
 #include "quality/FiltrosBloqueio.h"
 
-#include "common/C_PesquisaGlobal5.h"
 #include "common/NumEdit.h"
 #include "common/Rotinas.h"
 #include "host/ErrorRouting.h"
-#include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/LinkLabel.h"
-#include "quality/FiltrosCodigo.h"
-#include "common/SqlResource.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-
-#include <cmath>
 
 namespace {
 
@@ -44,11 +38,7 @@ const QString kTodos = QStringLiteral("<Todos>");
 } // namespace
 
 long long CodigoBloqueio::codigo() const {
-    const long double valor = campo->Value();
-    // A code no bigint can carry matches nothing; -1 finds no row.
-    if (valor != std::floor(valor) || std::fabs(valor) >= 9.0e18L)
-        return -1;
-    return static_cast<long long>(valor);
+    return componente->codigo().value_or(-1);
 }
 
 LinhaPeriodo linhaPeriodo(const QStringList& nomes, const QString& legenda, QWidget* pai,
@@ -186,67 +176,47 @@ bool TFiltrosBloqueio::liga(long long empresa) {
 CodigoBloqueio& TFiltrosBloqueio::adicionaCodigo(QGridLayout* grade, int linha,
                                                  const QString& legenda, const QStringList& nomes) {
     auto c = std::make_unique<CodigoBloqueio>();
-    c->campo = campoCodigo(nomes[0], pai_);
-    c->botao = botaoPesquisaCodigo(nomes[1], pai_);
-    c->descricao = rotuloDescricao(nomes[2], kTodos, pai_);
-    grade->addWidget(new QLabel(legenda, pai_), linha, 4);
-    grade->addWidget(c->campo, linha, 5);
-    grade->addWidget(c->botao, linha, 6);
-    grade->addWidget(c->descricao, linha, 7);
     CodigoBloqueio* codigo = c.get();
-    connect(c->botao, &QToolButton::clicked, this,
-            [this, codigo] { guarded([&] { pesquisaCodigo(*codigo); }); });
-    connect(c->campo, &TNumEdit::OnExit, this,
-            [this, codigo] { guarded([&] { validaCodigo(*codigo); }); });
+    codigo->nomes = {nomes[0], nomes[1], nomes[2], QString()};
+    codigo->legenda = legenda;
+    codigo->vazio = kTodos;
+    codigo->parametro.clear(); // the tab names it
+    // A child of the filters: it goes with the rule it reads.
+    auto* componente = new CampoCodigo(*codigo, pai_);
+    componente->setParent(this);
+    componente->aviso = [this](const QString& texto) { aviso(texto); };
+    componente->valoresPesquisa = [codigo] {
+        return codigo->valoresPesquisa ? codigo->valoresPesquisa() : CampoCodigo::Valores{};
+    };
+    componente->ligaValidacao = [codigo](db::Query& q) {
+        if (codigo->ligaValidacao)
+            codigo->ligaValidacao(q);
+    };
+    componente->ligaEventos();
+    codigo->componente = componente;
+    codigo->campo = componente->numero();
+    codigo->botao = componente->botao();
+    codigo->descricao = componente->descricao();
+    grade->addWidget(componente->legenda(), linha, 4);
+    grade->addWidget(codigo->campo, linha, 5);
+    grade->addWidget(codigo->botao, linha, 6);
+    grade->addWidget(codigo->descricao, linha, 7);
     codigos_.push_back(std::move(c));
     return *codigos_.back();
 }
 
-void TFiltrosBloqueio::recusaCodigo(CodigoBloqueio& c, const QString& texto) {
-    aviso(texto);
-    c.descricao->clear();
-    if (c.campo->isVisible() && c.campo->isEnabled())
-        c.campo->setFocus();
-}
-
 bool TFiltrosBloqueio::validaCodigo(CodigoBloqueio& c) {
-    if (c.campo->Value() == 0) {
-        c.descricao->setText(kTodos);
-        return true;
-    }
-    db::Query q(Data_Base());
-    q.setSqlText(sqlResource(c.validacao));
-    q.param(c.parametro).setInteger(c.codigo());
-    if (c.ligaValidacao)
-        c.ligaValidacao(q);
-    q.open();
-    if (q.isEmpty()) {
-        recusaCodigo(c, c.naoCadastrado);
-        return false;
-    }
-    if (const QString recusa = c.recusa ? c.recusa(q) : QString(); !recusa.isEmpty()) {
-        recusaCodigo(c, recusa);
-        return false;
-    }
-    c.descricao->setText(q.field(QStringLiteral("DESCRICAO")).asString());
-    return true;
+    return c.componente->valida() != CampoCodigo::Resultado::Recusado;
 }
 
 void TFiltrosBloqueio::pesquisaCodigo(CodigoBloqueio& c) {
-    c.campo->setFocus();
-    const db::Variant escolhido = F_PesquisaGlobal5->Open(
-        sqlResource(c.pesquisa), 1, 2, 3, pgWordSearch, QString(),
-        c.valoresPesquisa ? c.valoresPesquisa() : TF_PesquisaGlobal5::Valores{});
-    if (escolhido.isNull())
-        return;
-    c.campo->setValue(escolhido.toDouble());
-    validaCodigo(c);
+    c.componente->pesquisa();
 }
 
 bool TFiltrosBloqueio::teclaPesquisa(const QObject* widget) {
     for (const auto& c : codigos_) {
         if (c->campo == widget) {
-            c->botao->click();
+            c->componente->teclaPesquisa();
             return true;
         }
     }
@@ -254,10 +224,8 @@ bool TFiltrosBloqueio::teclaPesquisa(const QObject* widget) {
 }
 
 void TFiltrosBloqueio::limpa() {
-    for (const auto& c : codigos_) {
-        c->campo->setValue(0);
-        c->descricao->setText(kTodos);
-    }
+    for (const auto& c : codigos_)
+        c->componente->limpa();
     periodo.caixa->setChecked(false);
     for (ui::DateEdit* campo : {periodo.inicio, periodo.fim}) {
         campo->clearValue();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Variant.h"
+#include "quality/CampoCodigo.h"
 
 #include <QList>
 #include <QObject>
@@ -48,24 +49,18 @@ QHBoxLayout* emLinha(std::initializer_list<QWidget*> widgets);
 bool confereDatas(QCheckBox* caixa, ui::DateEdit* inicio, ui::DateEdit* fim, const QString& oque,
                   const std::function<void(const QString&)>& aviso);
 
-// A code filter of a blocks tab (sector, reason, order, B.O.): the field, its
-// lookup button and description, the lookup statement and the check run on
-// leaving the field.
-struct CodigoBloqueio {
+// A code filter of a blocks tab (sector, reason, order, B.O.): a code field
+// whose rule the tab completes after adding it (lookup and check statements,
+// parameter, refusals), and the values it binds besides the code.
+struct CodigoBloqueio : RegraCodigo {
     TNumEdit* campo = nullptr;
     QToolButton* botao = nullptr;
     QLabel* descricao = nullptr;
+    CampoCodigo* componente = nullptr;
 
-    QString pesquisa; // lookup statement resource; its first column is the code
     // The lookup's parameters, read when it opens (another filter may restrict it).
     std::function<QList<QPair<QString, db::Variant>>()> valoresPesquisa;
-
-    QString validacao; // statement resource read on leaving a non-zero code
-    QString parametro; // its parameter that takes the code
-    std::function<void(db::Query&)> ligaValidacao; // its other parameters
-    QString naoCadastrado;                         // the refusal when it finds no row
-    // The further refusals, in order, of the row found; empty accepts it.
-    std::function<QString(db::Query&)> recusa;
+    std::function<void(db::Query&)> ligaValidacao; // the check's other parameters
 
     long long codigo() const; // -1, which matches nothing, for a code no bigint holds
 };
@@ -112,7 +107,6 @@ public:
 private:
     void periodoClick();
     void documentosClick();
-    void recusaCodigo(CodigoBloqueio& c, const QString& texto);
 
     QWidget* pai_;
     std::vector<std::unique_ptr<CodigoBloqueio>> codigos_;

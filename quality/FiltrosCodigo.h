@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Variant.h"
+#include "quality/CampoCodigo.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,13 +53,16 @@ struct FiltroCodigo {
     QString zero; // the description after a zero code, when it is not `vazio`
 };
 
-// The widgets of one row, made by TFiltrosCodigo.
+// The widgets of one row, made by TFiltrosCodigo: a code field whose rule is
+// the row.
 struct CampoFiltro {
     const FiltroCodigo* def = nullptr;
     QLineEdit* campo = nullptr; // the field (a TNumEdit for numeric codes)
     TNumEdit* numero = nullptr; // null for text fields
     QToolButton* botao = nullptr;
     QLabel* descricao = nullptr;
+    RegraCodigo regra;
+    std::unique_ptr<CampoCodigo> componente;
 
     bool preenchido() const; // a code above 0, or some text
     long long codigo() const;
@@ -103,11 +107,3 @@ private:
     QWidget* focoEmpresa_;
     std::vector<std::unique_ptr<CampoFiltro>> campos_;
 };
-
-// The pieces of a code filter, also for the form's other code fields.
-TNumEdit* campoCodigo(const QString& nome, QWidget* pai);
-QToolButton* botaoPesquisaCodigo(const QString& nome, QWidget* pai);
-QLabel* rotuloDescricao(const QString& nome, const QString& texto, QWidget* pai);
-// A row of controls in one cell of a filter grid, spaced as usual across
-// whatever spacing the grid keeps between its rows.
-QHBoxLayout* linhaDeCampos();

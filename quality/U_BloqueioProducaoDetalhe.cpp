@@ -3,35 +3,50 @@
 #include "common/C_PesquisaComum.h"
 #include "common/C_PesquisaGlobal5.h"
 #include "common/DBControles.h"
-#include "common/NumEdit.h"
+#include "common/SqlResource.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
+#include "quality/CampoCodigo.h"
 #include "quality/DialogoBloqueio.h"
-#include "quality/FiltrosCodigo.h"
 #include "quality/GravacaoBloqueio.h"
-#include "common/SqlResource.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
 
-#include <cmath>
-
 using db::Variant;
 
 namespace {
 
-const QString SufixoSetor = QStringLiteral("SetorResponsavel");
-const QString SufixoMotivo = QStringLiteral("MotivoBloqueio");
-
-// Codes are whole numbers that a bigint parameter can carry.
-bool codigoRepresentavel(long double valor) {
-    return valor == std::floor(valor) && std::fabs(valor) < 9.0e18L;
+// The dialog's code fields, checked by the operation's active rows; a refusal
+// names the field and leaves the focus where the user put it.
+RegraCodigo regraDetalhe(const QString& nome, const QString& legenda, const QString& validacao,
+                         const QString& pesquisa) {
+    RegraCodigo r;
+    r.nomes = {QStringLiteral("edt") + nome, QStringLiteral("btn") + nome,
+               QStringLiteral("txt") + nome, QStringLiteral("lbl") + nome};
+    r.legenda = legenda;
+    r.estilo = RegraCodigo::Estilo::Dialogo;
+    r.pesquisa = pesquisa;
+    r.validacao = validacao;
+    r.naoCadastrado =
+        QStringLiteral("ATENÇÃO! ") + nome + QStringLiteral(" não localizada.Por favor verifique.");
+    r.foco = RegraCodigo::Foco::Mantido;
+    r.falhaPesquisa = QStringLiteral("Falha na pesquisa do Campo (") + nome + QStringLiteral(").");
+    return r;
 }
+
+const RegraCodigo RegraSetor =
+    regraDetalhe(QStringLiteral("SetorResponsavel"), QStringLiteral("Setor Responsável"),
+                 QStringLiteral("detalhe_setor.sql"), QStringLiteral("lista_setor.sql"));
+const RegraCodigo RegraMotivo =
+    regraDetalhe(QStringLiteral("MotivoBloqueio"), QStringLiteral("Motivo Bloqueio"),
+                 QStringLiteral("detalhe_motivo.sql"), QStringLiteral("lista_motivo.sql"));
 
 QLabel* rotulo(const QString& nome, const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
@@ -60,16 +75,9 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* parent)
     auto* grade = new QGridLayout(corpo);
     grade->setContentsMargins(8, 8, 8, 8);
 
-    lblSetorResponsavel =
-        rotulo(QStringLiteral("lblSetorResponsavel"), QStringLiteral("Setor Responsável"), corpo);
-    edtSetorResponsavel = campoCodigo(QStringLiteral("edtSetorResponsavel"), corpo);
-    btnSetorResponsavel = bloqueio::botaoPesquisa(QStringLiteral("btnSetorResponsavel"), corpo);
-    txtSetorResponsavel = bloqueio::textoDescricao(QStringLiteral("txtSetorResponsavel"), corpo);
-    lblMotivoBloqueio =
-        rotulo(QStringLiteral("lblMotivoBloqueio"), QStringLiteral("Motivo Bloqueio"), corpo);
-    edtMotivoBloqueio = campoCodigo(QStringLiteral("edtMotivoBloqueio"), corpo);
-    btnMotivoBloqueio = bloqueio::botaoPesquisa(QStringLiteral("btnMotivoBloqueio"), corpo);
-    txtMotivoBloqueio = bloqueio::textoDescricao(QStringLiteral("txtMotivoBloqueio"), corpo);
+    int linha = 0;
+    setor_ = adicionaCampo(RegraSetor, grade, linha++, idSetor_);
+    motivo_ = adicionaCampo(RegraMotivo, grade, linha++, idMotivo_);
     Label1 = rotulo(QStringLiteral("Label1"), QStringLiteral("Número Documento"), corpo);
     Edt_NumeroDocumento = new QLineEdit(corpo);
     Edt_NumeroDocumento->setObjectName(QStringLiteral("Edt_NumeroDocumento"));
@@ -82,18 +90,6 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* parent)
     Memo_Observacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Observacao->setTabChangesFocus(false); // Tab types a tab character
 
-    int linha = 0;
-    for (auto [lbl, edt, btn, txt] :
-         {std::tuple{lblSetorResponsavel, edtSetorResponsavel, btnSetorResponsavel,
-                     txtSetorResponsavel},
-          std::tuple{lblMotivoBloqueio, edtMotivoBloqueio, btnMotivoBloqueio, txtMotivoBloqueio}}) {
-        grade->addWidget(lbl, linha, 0);
-        auto* celula = new QHBoxLayout;
-        celula->addWidget(edt);
-        celula->addWidget(btn);
-        celula->addWidget(txt, 1);
-        grade->addLayout(celula, linha++, 1);
-    }
     grade->addWidget(Label1, linha, 0);
     grade->addWidget(Edt_NumeroDocumento, linha++, 1);
     grade->addWidget(Lbl_ObservacaoParecer, linha, 0, Qt::AlignTop);
@@ -102,10 +98,10 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* parent)
     grade->setColumnStretch(1, 1);
     formLayout()->addWidget(corpo, 1);
 
-    setTabOrder(edtSetorResponsavel, btnSetorResponsavel);
-    setTabOrder(btnSetorResponsavel, edtMotivoBloqueio);
-    setTabOrder(edtMotivoBloqueio, btnMotivoBloqueio);
-    setTabOrder(btnMotivoBloqueio, Edt_NumeroDocumento);
+    setTabOrder(setor_->campo(), setor_->botao());
+    setTabOrder(setor_->botao(), motivo_->campo());
+    setTabOrder(motivo_->campo(), motivo_->botao());
+    setTabOrder(motivo_->botao(), Edt_NumeroDocumento);
     setTabOrder(Edt_NumeroDocumento, Memo_Observacao);
 
     Q_ExecutaBloqueioDesbloqueio = new db::Query(Data_Base(), this);
@@ -116,28 +112,50 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* parent)
     Q_Transacao->setObjectName(QStringLiteral("Q_Transacao"));
     Q_Transacao->setSqlText(sqlResource(QStringLiteral("transacao.sql")));
 
-    for (QToolButton* btn : {btnSetorResponsavel, btnMotivoBloqueio})
-        connect(btn, &QToolButton::clicked, this, [this, btn] { guarded([&] { btnClick(btn); }); });
-    for (TNumEdit* edt : {edtSetorResponsavel, edtMotivoBloqueio})
-        connect(edt, &TNumEdit::OnExit, this, [this, edt] { guarded([&] { edtExit(edt); }); });
     onEvent(B_Bloquear, &QToolButton::clicked, this, &TF_BloqueioProducaoDetalhe::B_BloquearClick);
+}
+
+// A code field in `linha` of the grid; its internal id goes to `id`: the row's
+// SEQUENCIAL when the statement reads one, else the code.
+CampoCodigo* TF_BloqueioProducaoDetalhe::adicionaCampo(const RegraCodigo& regra, QGridLayout* grade,
+                                                       int linha, qint64& id) {
+    auto* campo = new CampoCodigo(regra, grade->parentWidget());
+    campo->poeEm(grade, linha, 0, new QHBoxLayout);
+    // Reasons of the other operation are no reasons here.
+    campo->contexto = [this](const QString& parametro) {
+        return bloqueio::parametroDaOperacao(parametro, operacao_);
+    };
+    campo->aoAceitar = [this, campo, &id](db::Query& q) {
+        const int sequencial = q.fieldIndex(QStringLiteral("SEQUENCIAL"));
+        id = sequencial >= 0 ? q.field(sequencial).value().toInt64()
+                             : std::int64_t(campo->codigo().value_or(0));
+        validou_ = true;
+    };
+    campo->aoLimpar = [this, &id] {
+        id = 0;
+        validou_ = false;
+    };
+    campo->ligaEventos();
+    return campo;
 }
 
 TF_BloqueioProducaoDetalhe::~TF_BloqueioProducaoDetalhe() = default;
 
-QString TF_BloqueioProducaoDetalhe::consultaDe(const QString& sufixo) {
-    return sqlResource(sufixo == SufixoSetor ? QStringLiteral("detalhe_setor.sql")
-                                            : QStringLiteral("detalhe_motivo.sql"));
+qint64 TF_BloqueioProducaoDetalhe::idResolvido(const QString& campo) const {
+    if (QStringLiteral("edt") + campo == RegraSetor.nomes.campo)
+        return idSetor_;
+    if (QStringLiteral("edt") + campo == RegraMotivo.nomes.campo)
+        return idMotivo_;
+    return 0;
 }
 
-QString TF_BloqueioProducaoDetalhe::listaDe(const QString& sufixo) {
-    return sqlResource(sufixo == SufixoSetor ? QStringLiteral("lista_setor.sql")
-                                            : QStringLiteral("lista_motivo.sql"));
+void TF_BloqueioProducaoDetalhe::setNumeroDocumento(const QString& documento) {
+    Edt_NumeroDocumento->setText(documento);
 }
 
 void TF_BloqueioProducaoDetalhe::FormCreate() {
     TF_Single_Form5::FormCreate();
-    tipoOperacao = QStringLiteral("B");
+    operacao_ = Operacao::Bloqueio;
 }
 
 void TF_BloqueioProducaoDetalhe::FormShow() {
@@ -148,8 +166,8 @@ void TF_BloqueioProducaoDetalhe::FormShow() {
     B_Bloquear->setText(b ? QStringLiteral("&Bloquear") : QStringLiteral("Des&bloquear"));
     B_Bloquear->setToolTip(b ? QStringLiteral("Bloquear Produção")
                              : QStringLiteral("Desbloquear Produção"));
-    lblMotivoBloqueio->setText(b ? QStringLiteral("Motivo Bloqueio")
-                                 : QStringLiteral("Motivo Desbloqueio"));
+    motivo_->legenda()->setText(b ? QStringLiteral("Motivo Bloqueio")
+                                  : QStringLiteral("Motivo Desbloqueio"));
     Lbl_ObservacaoParecer->setText(b ? QStringLiteral("Observação") : QStringLiteral("Parecer"));
     Edt_NumeroDocumento->setEnabled(b);
     ui::colourByState(Edt_NumeroDocumento);
@@ -158,91 +176,15 @@ void TF_BloqueioProducaoDetalhe::FormShow() {
 void TF_BloqueioProducaoDetalhe::FormKeyDown(QObject* Sender, int& Key,
                                              Qt::KeyboardModifiers Shift) {
     TF_Single_Form5::FormKeyDown(Sender, Key, Shift);
-    QWidget* foco = focusWidget();
-    if (foco == edtSetorResponsavel || foco == edtMotivoBloqueio)
-        edtKeyDown(foco, Key);
+    if (Key != Qt::Key_F3)
+        return;
+    for (CampoCodigo* campo : {setor_, motivo_})
+        if (focusWidget() == campo->campo())
+            campo->teclaPesquisa();
 }
 
 void TF_BloqueioProducaoDetalhe::avisar(const QString& texto) {
     QMessageBox::warning(this, windowTitle(), texto, QMessageBox::Ok);
-}
-
-void TF_BloqueioProducaoDetalhe::btnClick(QToolButton* Sender) {
-    pesquisarCodigo(listaDe(Sender->objectName().mid(3)), Sender);
-}
-
-void TF_BloqueioProducaoDetalhe::pesquisarCodigo(const QString& lista, QObject* Sender) {
-    if (lista.isEmpty())
-        return;
-    const QString sufixo = Sender->objectName().mid(3);
-    auto* btn = findChild<QToolButton*>(QStringLiteral("btn") + sufixo);
-    auto* edt = findChild<TNumEdit*>(QStringLiteral("edt") + sufixo);
-    if (!btn || !edt || !btn->isEnabled())
-        return;
-    edt->setFocus();
-    const Variant escolhido =
-        F_PesquisaGlobal5->Open(lista, 1, 2, 3, pgWordSearch, QString(),
-                                {{QStringLiteral("TIPO_OPERACAO"), Variant(tipoOperacao)}});
-    if (escolhido.isNull())
-        return;
-    edt->setText(escolhido.toString());
-    edtExit(edt);
-}
-
-void TF_BloqueioProducaoDetalhe::edtKeyDown(QWidget* Sender, int& Key) {
-    if (Key != Qt::Key_F3)
-        return;
-    const QString sufixo = Sender->objectName().mid(3);
-    try {
-        // The handler itself, not the button's signal: its errors come back here.
-        if (auto* btn = findChild<QToolButton*>(QStringLiteral("btn") + sufixo))
-            btnClick(btn);
-    } catch (const Abort&) {
-        throw; // already told the user
-    } catch (...) {
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("Falha na pesquisa do Campo (") + sufixo +
-                                  QStringLiteral(")."),
-                              QMessageBox::Ok);
-    }
-}
-
-void TF_BloqueioProducaoDetalhe::edtExit(TNumEdit* Sender) {
-    validou_ = validarCodigo(consultaDe(Sender->objectName().mid(3)), Sender);
-}
-
-bool TF_BloqueioProducaoDetalhe::validarCodigo(const QString& consulta, QObject* Sender) {
-    const QString sufixo = Sender->objectName().mid(3);
-    auto* edt = findChild<TNumEdit*>(QStringLiteral("edt") + sufixo);
-    auto* txt = findChild<QLabel*>(QStringLiteral("txt") + sufixo);
-    const QString texto = edt->text().trimmed();
-    if (texto.isEmpty() || texto == QLatin1String("0")) {
-        txt->clear();
-        ids_[sufixo] = 0;
-        return false;
-    }
-    const long double codigo = edt->Value();
-    if (codigoRepresentavel(codigo)) {
-        db::Query q(Data_Base());
-        q.setSqlText(consulta);
-        q.param(QStringLiteral("CHAVE")).setInteger(std::int64_t(codigo));
-        // Reasons of the other operation are no reasons here.
-        if (db::Param* tipo = q.findParam(QStringLiteral("TIPO_OPERACAO")))
-            tipo->setText(tipoOperacao);
-        q.open();
-        if (!q.isEmpty()) {
-            txt->setText(q.field(QStringLiteral("DESCRICAO")).asString());
-            const int sequencial = q.fieldIndex(QStringLiteral("SEQUENCIAL"));
-            ids_[sufixo] =
-                sequencial >= 0 ? q.field(sequencial).value().toInt64() : std::int64_t(codigo);
-            return true;
-        }
-    }
-    avisar(QStringLiteral("ATENÇÃO! ") + sufixo + QStringLiteral(" não localizada") +
-           QStringLiteral(".Por favor verifique."));
-    txt->clear();
-    ids_[sufixo] = 0;
-    throw Abort();
 }
 
 void TF_BloqueioProducaoDetalhe::validarOperacao() {
@@ -250,10 +192,17 @@ void TF_BloqueioProducaoDetalhe::validarOperacao() {
         avisar(texto);
         throw Abort();
     };
-    if (!validarCodigo(consultaDe(SufixoSetor), edtSetorResponsavel))
+    // A code refused has been told already; an empty one is told here.
+    const auto validado = [](CampoCodigo* campo) {
+        const CampoCodigo::Resultado r = campo->valida();
+        if (r == CampoCodigo::Resultado::Recusado)
+            throw Abort();
+        return r == CampoCodigo::Resultado::Aceito;
+    };
+    if (!validado(setor_))
         recusar(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor "
                                "Responsável Válido. Por favor verifique."));
-    if (!validarCodigo(consultaDe(SufixoMotivo), edtMotivoBloqueio))
+    if (!validado(motivo_))
         recusar(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. "
                                "Por favor verifique."));
     if (bloqueio() && pesquisa::aparado(Edt_NumeroDocumento->text()).isEmpty())
@@ -280,9 +229,9 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick() {
 }
 
 void TF_BloqueioProducaoDetalhe::bindExecucao(db::Query& q) const {
-    q.param(QStringLiteral("ID_SETOR_INDUSTRIA")).setInteger(idResolvido(SufixoSetor));
-    q.param(QStringLiteral("ID_MOTIVO_BLOQUEIO")).setInteger(idResolvido(SufixoMotivo));
-    q.param(QStringLiteral("TIPO_OPERACAO")).setText(tipoOperacao);
+    q.param(QStringLiteral("ID_SETOR_INDUSTRIA")).setInteger(idSetor_);
+    q.param(QStringLiteral("ID_MOTIVO_BLOQUEIO")).setInteger(idMotivo_);
+    q.param(QStringLiteral("TIPO_OPERACAO")).setText(codigoOperacao(operacao_));
     // Both texts go as typed; an empty document number reaches the server as null.
     q.param(QStringLiteral("NUMERO_DOCUMENTO")).setText(Edt_NumeroDocumento->text());
     q.param(QStringLiteral("OBSERVACAO_PARECER")).setText(Memo_Observacao->toPlainText());

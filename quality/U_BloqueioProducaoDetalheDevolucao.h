@@ -18,6 +18,7 @@ public:
     explicit TF_BloqueioProducaoDetalheDevolucao(QWidget* parent = nullptr);
     ~TF_BloqueioProducaoDetalheDevolucao() override;
 
+private:
     QGroupBox* GroupBox_Situacao;
     TDBText* DBText_Situacao;
     TDBText* DBText_Resultado;
@@ -42,7 +43,6 @@ public:
     void SpeedButton10Click();
     void View_LoteEntradaSELECIONADOPropertiesEditValueChanged();
 
-private:
     enum class Marcacao { Todos = 0, Nenhum = 1, Inverter = 2 };
 
     void construirSituacao();

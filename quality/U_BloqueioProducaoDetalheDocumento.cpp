@@ -1,19 +1,17 @@
 #include "quality/U_BloqueioProducaoDetalheDocumento.h"
 
 #include "common/C_PesquisaComum.h"
-#include "common/C_PesquisaGlobal5.h"
 #include "common/DBControles.h"
 #include "common/NumEdit.h"
 #include "common/Rotinas.h"
+#include "common/SqlResource.h"
 #include "host/ErrorRouting.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/DialogoBloqueio.h"
-#include "quality/FiltrosCodigo.h"
 #include "quality/GravacaoBloqueio.h"
-#include "common/SqlResource.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,18 +20,11 @@
 #include <QMessageBox>
 #include <QToolButton>
 
-#include <cmath>
-
 using db::Variant;
 
 namespace {
 
 const QString ParametroBloqueio = QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA");
-
-// Codes are whole numbers that a bigint parameter can carry.
-bool codigoRepresentavel(long double valor) {
-    return valor == std::floor(valor) && std::fabs(valor) < 9.0e18L;
-}
 
 TDBText* textoCampo(const QString& nome, db::Query* fonte, const QString& campo, QWidget* parent) {
     auto* t = new TDBText(parent);
@@ -46,6 +37,23 @@ TDBText* textoCampo(const QString& nome, db::Query* fonte, const QString& campo,
     t->link()->setDataSource(fonte);
     t->link()->setDataField(campo);
     return t;
+}
+
+// The release's sector and reason: every row of their tables, refused when
+// inactive (and a reason of another type, see motivoDeOutroTipo).
+RegraCodigo regraLiberacao(const QString& nome, const QString& legenda, const QString& pesquisa,
+                           const QString& validacao, const QString& parametro) {
+    RegraCodigo r;
+    r.nomes = {QStringLiteral("Edt_") + nome, QStringLiteral("btn") + nome,
+               QStringLiteral("Lbl_") + nome, QStringLiteral("Label_") + nome};
+    r.legenda = legenda;
+    r.estilo = RegraCodigo::Estilo::Dialogo;
+    r.pesquisa = pesquisa;
+    r.validacao = validacao;
+    r.parametro = parametro;
+    r.naoCadastrado = legenda + QStringLiteral(" inválido ou não cadastrado.");
+    r.inativo = legenda + QStringLiteral(" %1 inativo no sistema.");
+    return r;
 }
 
 QLabel* rotulo(const QString& nome, const QString& texto, QWidget* parent) {
@@ -192,42 +200,7 @@ void TF_BloqueioProducaoDetalheDocumento::construir(const QString& sqlRegistro,
     cabecalho_->addWidget(GroupBox_Bloqueio, 1);
     coluna->addLayout(cabecalho_);
 
-    // The release: who answers for it, why, and the opinion.
-    auto* liberacao = new QGridLayout;
-    Label_SetorResponsavel = rotulo(QStringLiteral("Label_SetorResponsavel"),
-                                    QStringLiteral("Setor Responsável"), corpo);
-    Edt_SetorResponsavel = campoCodigo(QStringLiteral("Edt_SetorResponsavel"), corpo);
-    btnSetorResponsavel = bloqueio::botaoPesquisa(QStringLiteral("btnSetorResponsavel"), corpo);
-    Lbl_SetorResponsavel = bloqueio::textoDescricao(QStringLiteral("Lbl_SetorResponsavel"), corpo);
-    Label_MotivoBloqueio =
-        rotulo(QStringLiteral("Label_MotivoBloqueio"), QStringLiteral("Motivo Desbloqueio"), corpo);
-    Edt_MotivoBloqueio = campoCodigo(QStringLiteral("Edt_MotivoBloqueio"), corpo);
-    btnMotivoBloqueio = bloqueio::botaoPesquisa(QStringLiteral("btnMotivoBloqueio"), corpo);
-    Lbl_MotivoBloqueio = bloqueio::textoDescricao(QStringLiteral("Lbl_MotivoBloqueio"), corpo);
-    Label_Parecer = rotulo(QStringLiteral("Label_Parecer"), QStringLiteral("Parecer"), corpo);
-    DBMemo2 = new TDBMemo(corpo);
-    DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
-    DBMemo2->setMaxLength(2000);
-    DBMemo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DBMemo2->setFixedHeight(64);
-    DBMemo2->link()->setDataSource(registro);
-    DBMemo2->link()->setDataField(QStringLiteral("PARECER_DESBLOQUEIO"));
-    linha = 0;
-    for (auto [lbl, edt, btn, txt] : {std::tuple{Label_SetorResponsavel, Edt_SetorResponsavel,
-                                                 btnSetorResponsavel, Lbl_SetorResponsavel},
-                                      std::tuple{Label_MotivoBloqueio, Edt_MotivoBloqueio,
-                                                 btnMotivoBloqueio, Lbl_MotivoBloqueio}}) {
-        liberacao->addWidget(lbl, linha, 0);
-        auto* celula = new QHBoxLayout;
-        celula->addWidget(edt);
-        celula->addWidget(btn);
-        celula->addWidget(txt, 1);
-        liberacao->addLayout(celula, linha++, 1);
-    }
-    liberacao->addWidget(Label_Parecer, linha, 0, Qt::AlignTop);
-    liberacao->addWidget(DBMemo2, linha, 1);
-    liberacao->setColumnStretch(1, 1);
-    coluna->addLayout(liberacao);
+    construirLiberacao(corpo, coluna);
 
     // The labels of the block.
     Grid_LoteEntrada = new ui::DataGrid(corpo);
@@ -243,16 +216,54 @@ void TF_BloqueioProducaoDetalheDocumento::construir(const QString& sqlRegistro,
     coluna->addLayout(areaGrade_, 1);
     formLayout()->addWidget(corpo, 1);
 
-    setTabOrder(Edt_SetorResponsavel, Edt_MotivoBloqueio);
-    setTabOrder(Edt_MotivoBloqueio, DBMemo2);
+    setTabOrder(setor_->campo(), motivo_->campo());
+    setTabOrder(motivo_->campo(), DBMemo2);
+}
+
+// The release: who answers for it, why, and the opinion.
+void TF_BloqueioProducaoDetalheDocumento::construirLiberacao(QWidget* corpo, QVBoxLayout* coluna) {
+    regraSetor_ =
+        regraLiberacao(QStringLiteral("SetorResponsavel"), QStringLiteral("Setor Responsável"),
+                       QStringLiteral("lista_setor.sql"), QStringLiteral("etiqueta_setor.sql"),
+                       QStringLiteral("CODIGO_SETOR"));
+    regraMotivo_ =
+        regraLiberacao(QStringLiteral("MotivoBloqueio"), QStringLiteral("Motivo Desbloqueio"),
+                       QStringLiteral("lista_motivo.sql"), QStringLiteral("etiqueta_motivo.sql"),
+                       QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"));
+    // Worded for a release whatever the operation.
+    regraMotivo_.recusa = [this](db::Query& q) {
+        return operacaoDoCodigo(q.field(QStringLiteral("TIPO")).asString()) != operacao_
+                   ? QStringLiteral("Motivo Bloqueio ") +
+                         q.field(QStringLiteral("DESCRICAO")).asString() +
+                         QStringLiteral(" não é do tipo de Desbloqueio.")
+                   : QString();
+    };
+    auto* liberacao = new QGridLayout;
+    int linha = 0;
+    for (auto [regra, campo] : {std::pair{&regraSetor_, &setor_}, {&regraMotivo_, &motivo_}}) {
+        *campo = new CampoCodigo(*regra, corpo);
+        (*campo)->contexto = [this](const QString& parametro) {
+            return bloqueio::parametroDaOperacao(parametro, operacao_);
+        };
+        (*campo)->ligaEventos();
+        (*campo)->poeEm(liberacao, linha++, 0, new QHBoxLayout);
+    }
+    Label_Parecer = rotulo(QStringLiteral("Label_Parecer"), QStringLiteral("Parecer"), corpo);
+    DBMemo2 = new TDBMemo(corpo);
+    DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
+    DBMemo2->setMaxLength(2000);
+    DBMemo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBMemo2->setFixedHeight(64);
+    DBMemo2->link()->setDataSource(Qr_HistBloqueioLoteEntrada);
+    DBMemo2->link()->setDataField(QStringLiteral("PARECER_DESBLOQUEIO"));
+    liberacao->addWidget(Label_Parecer, linha, 0, Qt::AlignTop);
+    liberacao->addWidget(DBMemo2, linha, 1);
+    liberacao->setColumnStretch(1, 1);
+    coluna->addLayout(liberacao);
 }
 
 void TF_BloqueioProducaoDetalheDocumento::ligarEventos() {
     using Self = TF_BloqueioProducaoDetalheDocumento;
-    onEvent(btnSetorResponsavel, &QToolButton::clicked, this, &Self::btnSetorResponsavelClick);
-    onEvent(btnMotivoBloqueio, &QToolButton::clicked, this, &Self::btnMotivoBloqueioClick);
-    onEvent(Edt_SetorResponsavel, &TNumEdit::OnExit, this, &Self::Edt_SetorResponsavelExit);
-    onEvent(Edt_MotivoBloqueio, &TNumEdit::OnExit, this, &Self::Edt_MotivoBloqueioExit);
     onEvent(B_Desbloqueio, &QToolButton::clicked, this, &Self::B_DesbloqueioClick);
     onEvent(B_Grava, &QToolButton::clicked, this, &Self::B_GravaClick);
     Qr_Lote_Entrada->beforeOpen = [this](db::Query&) { Qr_Lote_EntradaBeforeOpen(); };
@@ -273,7 +284,7 @@ void TF_BloqueioProducaoDetalheDocumento::prepararDesbloqueio() {
     ui::colourByState(Edt_NumeroDocumento);
     DBMemo1->setReadOnly(true);
     fundoDeBotao(DBMemo1);
-    V_TipoOperacao = QStringLiteral("D");
+    operacao_ = Operacao::Desbloqueio;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -290,31 +301,22 @@ bool TF_BloqueioProducaoDetalheDocumento::editando() const {
 }
 
 void TF_BloqueioProducaoDetalheDocumento::FormShow() {
-    B_Desbloqueio->setVisible(V_TipoOperacao != QLatin1String("B"));
+    B_Desbloqueio->setVisible(operacao_ != Operacao::Bloqueio);
     arrangeToolBar({B_Novo, B_Grava, B_Desbloqueio, B_Sair});
     TF_Single_Form5::FormShow();
     Qr_Lote_Entrada->close();
-    if (V_TipoOperacao == QLatin1String("D"))
+    if (operacao_ == Operacao::Desbloqueio)
         Qr_Lote_Entrada->open();
 }
 
 void TF_BloqueioProducaoDetalheDocumento::FormKeyDown(QObject* Sender, int& Key,
                                                       Qt::KeyboardModifiers Shift) {
     TF_Single_Form5::FormKeyDown(Sender, Key, Shift);
-    if (focusWidget() == Edt_SetorResponsavel)
-        Edt_SetorResponsavelKeyDown(Key);
-    else if (focusWidget() == Edt_MotivoBloqueio)
-        Edt_MotivoBloqueioKeyDown(Key);
-}
-
-void TF_BloqueioProducaoDetalheDocumento::Edt_SetorResponsavelKeyDown(int& Key) {
-    if (Key == Qt::Key_F3)
-        btnSetorResponsavel->click();
-}
-
-void TF_BloqueioProducaoDetalheDocumento::Edt_MotivoBloqueioKeyDown(int& Key) {
-    if (Key == Qt::Key_F3)
-        btnMotivoBloqueio->click();
+    if (Key != Qt::Key_F3)
+        return;
+    for (CampoCodigo* campo : {setor_, motivo_})
+        if (focusWidget() == campo->campo())
+            campo->teclaPesquisa();
 }
 
 void TF_BloqueioProducaoDetalheDocumento::Qr_Lote_EntradaBeforeOpen() {
@@ -330,90 +332,6 @@ void TF_BloqueioProducaoDetalheDocumento::Qr_Lote_EntradaAfterOpen() {
                                       QStringLiteral(",0.000"));
 }
 
-void TF_BloqueioProducaoDetalheDocumento::escolherCodigo(const QString& lista, TNumEdit* edt) {
-    edt->setFocus();
-    const Variant escolhido =
-        F_PesquisaGlobal5->Open(lista, 1, 2, 3, pgWordSearch, QString(),
-                                {{QStringLiteral("TIPO_OPERACAO"), Variant(V_TipoOperacao)}});
-    if (escolhido.isNull())
-        return;
-    edt->setValue(escolhido.toDouble());
-    if (edt == Edt_SetorResponsavel)
-        Edt_SetorResponsavelExit();
-    else
-        Edt_MotivoBloqueioExit();
-}
-
-void TF_BloqueioProducaoDetalheDocumento::btnSetorResponsavelClick() {
-    escolherCodigo(sqlResource(QStringLiteral("lista_setor.sql")), Edt_SetorResponsavel);
-}
-
-void TF_BloqueioProducaoDetalheDocumento::btnMotivoBloqueioClick() {
-    escolherCodigo(sqlResource(QStringLiteral("lista_motivo.sql")), Edt_MotivoBloqueio);
-}
-
-void TF_BloqueioProducaoDetalheDocumento::recusarCodigo(const QString& aviso, TNumEdit* edt,
-                                                        QLabel* descricao) {
-    QMessageBox::warning(this, windowTitle(), aviso, QMessageBox::Ok);
-    descricao->clear();
-    if (edt->isVisible() && edt->isEnabled())
-        edt->setFocus();
-    throw Abort();
-}
-
-void TF_BloqueioProducaoDetalheDocumento::Edt_SetorResponsavelExit() {
-    const long double codigo = Edt_SetorResponsavel->Value();
-    if (codigo == 0) {
-        Lbl_SetorResponsavel->clear();
-        return;
-    }
-    const auto recusarSetor = [this](const QString& aviso) {
-        recusarCodigo(aviso, Edt_SetorResponsavel, Lbl_SetorResponsavel);
-    };
-    const QString invalido = QStringLiteral("Setor Responsável inválido ou não cadastrado.");
-    if (!codigoRepresentavel(codigo))
-        recusarSetor(invalido);
-    db::Query q(Data_Base());
-    q.setSqlText(sqlResource(QStringLiteral("etiqueta_setor.sql")));
-    q.param(QStringLiteral("CODIGO_SETOR")).setInteger(std::int64_t(codigo));
-    q.open();
-    if (q.isEmpty())
-        recusarSetor(invalido);
-    const QString descricao = q.field(QStringLiteral("DESCRICAO")).asString();
-    if (q.field(QStringLiteral("ATIVO")).asInteger() == 0)
-        recusarSetor(QStringLiteral("Setor Responsável ") + descricao +
-                     QStringLiteral(" inativo no sistema."));
-    Lbl_SetorResponsavel->setText(descricao);
-}
-
-void TF_BloqueioProducaoDetalheDocumento::Edt_MotivoBloqueioExit() {
-    const long double codigo = Edt_MotivoBloqueio->Value();
-    if (codigo == 0) {
-        Lbl_MotivoBloqueio->clear();
-        return;
-    }
-    const auto recusarMotivo = [this](const QString& aviso) {
-        recusarCodigo(aviso, Edt_MotivoBloqueio, Lbl_MotivoBloqueio);
-    };
-    const QString invalido = QStringLiteral("Motivo Desbloqueio inválido ou não cadastrado.");
-    if (!codigoRepresentavel(codigo))
-        recusarMotivo(invalido);
-    db::Query q(Data_Base());
-    q.setSqlText(sqlResource(QStringLiteral("etiqueta_motivo.sql")));
-    q.param(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).setInteger(std::int64_t(codigo));
-    q.open();
-    if (q.isEmpty())
-        recusarMotivo(invalido);
-    const QString descricao = q.field(QStringLiteral("DESCRICAO")).asString();
-    if (q.field(QStringLiteral("ATIVO")).asInteger() == 0)
-        recusarMotivo(QStringLiteral("Motivo Desbloqueio ") + descricao +
-                      QStringLiteral(" inativo no sistema."));
-    if (q.field(QStringLiteral("TIPO")).asString() != V_TipoOperacao)
-        recusarMotivo(QStringLiteral("Motivo Bloqueio ") + descricao +
-                      QStringLiteral(" não é do tipo de Desbloqueio."));
-    Lbl_MotivoBloqueio->setText(descricao);
-}
-
 void TF_BloqueioProducaoDetalheDocumento::recusar(const QString& aviso, QWidget* foco) {
     QMessageBox::warning(this, windowTitle(), aviso, QMessageBox::Ok);
     if (foco && foco->isVisible() && foco->isEnabled())
@@ -422,14 +340,15 @@ void TF_BloqueioProducaoDetalheDocumento::recusar(const QString& aviso, QWidget*
 }
 
 void TF_BloqueioProducaoDetalheDocumento::conferirDesbloqueio(const AvisosDesbloqueio& avisos) {
-    if (Edt_SetorResponsavel->Value() == 0)
-        recusar(avisos.setor, Edt_SetorResponsavel);
-    if (Edt_MotivoBloqueio->Value() == 0)
-        recusar(avisos.motivo, Edt_MotivoBloqueio);
+    if (setor_->vazio())
+        recusar(avisos.setor, setor_->campo());
+    if (motivo_->vazio())
+        recusar(avisos.motivo, motivo_->campo());
     // The button takes no focus: a code typed and never left has not been
     // checked yet, and an inactive or wrong one must not be stored.
-    Edt_SetorResponsavelExit();
-    Edt_MotivoBloqueioExit();
+    for (CampoCodigo* campo : {setor_, motivo_})
+        if (campo->valida() == CampoCodigo::Resultado::Recusado)
+            throw Abort();
     // Counted without the blanks around it; stored as typed.
     const QString parecer = pesquisa::aparado(DBMemo2->toPlainText());
     if (parecer.isEmpty())
@@ -477,9 +396,9 @@ void TF_BloqueioProducaoDetalheDocumento::bindOperacao(db::Query& q) {
     };
     definir(ParametroBloqueio, [&](db::Param& p) { p.setInteger(idBloqueio()); });
     definir(QStringLiteral("CODIGO_SETOR"),
-            [&](db::Param& p) { p.setInteger(std::int64_t(Edt_SetorResponsavel->Value())); });
+            [&](db::Param& p) { p.setInteger(std::int64_t(setor_->numero()->Value())); });
     definir(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"),
-            [&](db::Param& p) { p.setInteger(std::int64_t(Edt_MotivoBloqueio->Value())); });
+            [&](db::Param& p) { p.setInteger(std::int64_t(motivo_->numero()->Value())); });
     for (const QString& campo : {QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("OBSERVACAO"),
                                  QStringLiteral("PARECER_DESBLOQUEIO")})
         definir(campo, [&](db::Param& p) { p.setText(texto(campo)); });

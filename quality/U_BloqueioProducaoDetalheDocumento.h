@@ -1,6 +1,8 @@
 #pragma once
 
 #include "host/C_Form5.h"
+#include "quality/CampoCodigo.h"
+#include "quality/Operacao.h"
 
 #include <QString>
 
@@ -12,7 +14,6 @@ class QVBoxLayout;
 class TDBEdit;
 class TDBMemo;
 class TDBText;
-class TNumEdit;
 
 namespace db {
 class Query;
@@ -38,34 +39,9 @@ public:
     explicit TF_BloqueioProducaoDetalheDocumento(QWidget* parent = nullptr);
     ~TF_BloqueioProducaoDetalheDocumento() override;
 
-    // "D": a release, the labels listed; "B": no release button, no labels.
-    QString V_TipoOperacao = QStringLiteral("D");
-
-    QToolButton* B_Novo;
-    QToolButton* B_Grava;
-    QToolButton* B_Desbloqueio;
-    db::Query* Qr_HistBloqueioLoteEntrada; // the block record, one row
-    db::Query* Qr_Lote_Entrada;            // its labels
-    db::Query* Q_ExecutaOperacao;          // the release
-    db::Query* Q_CorrigeBloqueio;          // the correction
-    QGroupBox* GroupBox_Bloqueio;
-    TDBText* DBText_UsuarioBloqueio;
-    TDBText* DBText_DataBloqueio;
-    TDBText* DBText_SetorBloqueador;
-    TDBText* DBText_MotivoBloqueador;
-    TDBEdit* Edt_NumeroDocumento;
-    TDBMemo* DBMemo1;
-    QLabel* Label_SetorResponsavel;
-    TNumEdit* Edt_SetorResponsavel;
-    QToolButton* btnSetorResponsavel;
-    QLabel* Lbl_SetorResponsavel;
-    QLabel* Label_MotivoBloqueio;
-    TNumEdit* Edt_MotivoBloqueio;
-    QToolButton* btnMotivoBloqueio;
-    QLabel* Lbl_MotivoBloqueio;
-    QLabel* Label_Parecer;
-    TDBMemo* DBMemo2;
-    ui::DataGrid* Grid_LoteEntrada;
+    // A release (the default): the labels listed; a block: no release button, no labels.
+    Operacao operacao() const { return operacao_; }
+    void setOperacao(Operacao operacao) { operacao_ = operacao; }
 
     // Shows the block with this id, in edit state so that the opinion can be
     // typed (nothing when the block does not qualify any more).
@@ -76,16 +52,6 @@ public:
 
     void FormShow() override;
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
-    void btnSetorResponsavelClick();
-    void btnMotivoBloqueioClick();
-    void Edt_SetorResponsavelExit();
-    void Edt_MotivoBloqueioExit();
-    void Edt_SetorResponsavelKeyDown(int& Key);
-    void Edt_MotivoBloqueioKeyDown(int& Key);
-    virtual void B_DesbloqueioClick();
-    virtual void B_GravaClick();
-    void Qr_Lote_EntradaBeforeOpen();
-    virtual void Qr_Lote_EntradaAfterOpen();
 
 protected:
     // The refusals of a release whose fields are missing, as each dialog words them.
@@ -97,6 +63,9 @@ protected:
     // record and of its release.
     TF_BloqueioProducaoDetalheDocumento(QWidget* parent, const QString& nome,
                                         const QString& sqlRegistro, const QString& sqlDesbloqueio);
+
+    virtual void B_DesbloqueioClick();
+    virtual void Qr_Lote_EntradaAfterOpen();
 
     // The block's id as the record was asked for (also when it came back empty).
     qint64 idBloqueio() const;
@@ -113,15 +82,39 @@ protected:
     // The correction refuses an opinion of 10 characters or fewer (an empty one passes).
     bool exigeParecerNaCorrecao_ = true;
 
+    db::Query* Qr_HistBloqueioLoteEntrada; // the block record, one row
+    db::Query* Qr_Lote_Entrada;            // its labels
+    db::Query* Q_ExecutaOperacao;          // the release
+    QGroupBox* GroupBox_Bloqueio;
+    ui::DataGrid* Grid_LoteEntrada;
     QHBoxLayout* cabecalho_; // the block group and whatever a derived dialog puts beside it
     QVBoxLayout* areaGrade_; // the label grid and whatever goes under it
 
 private:
     void construir(const QString& sqlRegistro, const QString& sqlDesbloqueio);
+    void construirLiberacao(QWidget* corpo, QVBoxLayout* coluna);
     void ligarEventos();
-    void escolherCodigo(const QString& lista, TNumEdit* edt);
-    [[noreturn]] void recusarCodigo(const QString& aviso, TNumEdit* edt, QLabel* descricao);
+    void B_GravaClick();
+    void Qr_Lote_EntradaBeforeOpen();
     bool editando() const;
     void bindOperacao(db::Query& q);
     bool informarLiberado();
+
+    Operacao operacao_ = Operacao::Desbloqueio;
+    RegraCodigo regraSetor_, regraMotivo_;
+
+    QToolButton* B_Novo;
+    QToolButton* B_Grava;
+    QToolButton* B_Desbloqueio;
+    db::Query* Q_CorrigeBloqueio; // the correction
+    TDBText* DBText_UsuarioBloqueio;
+    TDBText* DBText_DataBloqueio;
+    TDBText* DBText_SetorBloqueador;
+    TDBText* DBText_MotivoBloqueador;
+    TDBEdit* Edt_NumeroDocumento;
+    TDBMemo* DBMemo1;
+    CampoCodigo* setor_;
+    CampoCodigo* motivo_;
+    QLabel* Label_Parecer;
+    TDBMemo* DBMemo2;
 };

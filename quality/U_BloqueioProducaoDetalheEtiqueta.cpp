@@ -4,13 +4,13 @@
 #include "common/C_PesquisaGlobal5.h"
 #include "common/DBControles.h"
 #include "common/DBNumEdt.h"
+#include "common/SqlResource.h"
 #include "host/ModuleApplication.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "quality/DialogoBloqueio.h"
 #include "quality/GravacaoBloqueio.h"
-#include "common/SqlResource.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,6 +49,21 @@ TDBNumEdit* codigoCampo(const QString& nome, db::Query* fonte, const QString& ca
     e->setDataSource(fonte);
     e->setDataField(campo);
     return e;
+}
+
+// The record's sector and reason: every row of their tables, refused when
+// inactive; only a blank code is empty.
+RegraCodigo regraDoRegistro(const QString& legenda, const QString& pesquisa,
+                            const QString& validacao, const QString& parametro) {
+    RegraCodigo r;
+    r.estilo = RegraCodigo::Estilo::Dialogo;
+    r.pesquisa = pesquisa;
+    r.validacao = validacao;
+    r.parametro = parametro;
+    r.naoCadastrado = legenda + QStringLiteral(" inválido ou não cadastrado.");
+    r.inativo = legenda + QStringLiteral(" %1 inativo no sistema.");
+    r.zeroEhCodigo = true;
+    return r;
 }
 
 // The button-face colour of a field the user cannot change.
@@ -143,19 +158,65 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget* 
     setTabOrder(Edt_MotivoBloqueio, Edt_NumeroDocumento);
     setTabOrder(Edt_NumeroDocumento, DBMemo1);
 
-    onEvent(btnSetorResponsavel, &QToolButton::clicked, this,
-            &TF_BloqueioProducaoDetalheEtiqueta::btnSetorResponsavelClick);
-    onEvent(btnMotivoBloqueio, &QToolButton::clicked, this,
-            &TF_BloqueioProducaoDetalheEtiqueta::btnMotivoBloqueioClick);
-    onEvent(Edt_SetorResponsavel, &TDBNumEdit::OnExit, this,
-            &TF_BloqueioProducaoDetalheEtiqueta::Edt_SetorResponsavelExit);
-    onEvent(Edt_MotivoBloqueio, &TDBNumEdit::OnExit, this,
-            &TF_BloqueioProducaoDetalheEtiqueta::Edt_MotivoBloqueioExit);
+    regraSetor_ =
+        regraDoRegistro(QStringLiteral("Setor Responsável"), QStringLiteral("lista_setor.sql"),
+                        QStringLiteral("etiqueta_setor.sql"), QStringLiteral("CODIGO_SETOR"));
+    regraMotivo_ = regraDoRegistro(
+        QStringLiteral("Motivo Bloqueio"), QStringLiteral("lista_motivo.sql"),
+        QStringLiteral("etiqueta_motivo.sql"), QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"));
+    regraMotivo_.recusa = [this](db::Query& q) {
+        if (operacaoDoCodigo(q.field(QStringLiteral("TIPO")).asString()) == operacao_)
+            return QString();
+        return QStringLiteral("Motivo Bloqueio ") +
+               q.field(QStringLiteral("DESCRICAO")).asString() +
+               QStringLiteral(" não é do tipo de ") +
+               (operacao_ == Operacao::Bloqueio ? QStringLiteral("Bloqueio")
+                                                : QStringLiteral("Desbloqueio")) +
+               QStringLiteral(".");
+    };
+    setor_ =
+        campoDoRegistro(regraSetor_, Edt_SetorResponsavel, btnSetorResponsavel,
+                        DBText_DescricaoSetor, QStringLiteral("CODIGO_SETOR"),
+                        QStringLiteral("DESCRICAO_SETOR"), QStringLiteral("ID_SETOR_INDUSTRIA"));
+    motivo_ =
+        campoDoRegistro(regraMotivo_, Edt_MotivoBloqueio, btnMotivoBloqueio, DBText_DescricaoMotivo,
+                        QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"),
+                        QStringLiteral("DESCRICAO_MOTIVO"), QStringLiteral("ID_MOTIVO_BLOQUEIO"));
     onEvent(B_Grava, &QToolButton::clicked, this,
             &TF_BloqueioProducaoDetalheEtiqueta::B_GravaClick);
 }
 
 TF_BloqueioProducaoDetalheEtiqueta::~TF_BloqueioProducaoDetalheEtiqueta() = default;
+
+CampoCodigo* TF_BloqueioProducaoDetalheEtiqueta::campoDoRegistro(
+    const RegraCodigo& regra, TDBNumEdit* edt, QToolButton* btn, TDBText* descricao,
+    const QString& coluna, const QString& colunaDescricao, const QString& colunaId) {
+    auto* campo = new CampoCodigo(regra, edt, btn, descricao);
+    // Checked while the record is being edited, read from and written to it.
+    campo->ativo = [this] { return editando(); };
+    campo->contexto = [this](const QString& parametro) {
+        return bloqueio::parametroDaOperacao(parametro, operacao_);
+    };
+    campo->aoAceitar = [this, colunaDescricao, colunaId](db::Query& q) {
+        definir(colunaDescricao, Variant(q.field(QStringLiteral("DESCRICAO")).asString()));
+        definir(colunaId, q.field(colunaId).value());
+        mostrarRegistro();
+    };
+    campo->aoLimpar = [this, colunaDescricao, colunaId] {
+        definir(colunaDescricao, Variant::null());
+        definir(colunaId, Variant::null());
+        mostrarRegistro();
+    };
+    campo->poeCodigo = [this, edt, coluna](const Variant& escolhido) {
+        if (Qr_HistBloqueioLoteEntrada->isEmpty())
+            return false;
+        definir(coluna, escolhido);
+        edt->Reset();
+        return true;
+    };
+    campo->ligaEventos();
+    return campo;
+}
 
 void TF_BloqueioProducaoDetalheEtiqueta::abrir(qint64 idHistBloqueioLoteEntrada) {
     db::Query& q = *Qr_HistBloqueioLoteEntrada;
@@ -185,20 +246,11 @@ void TF_BloqueioProducaoDetalheEtiqueta::FormShow() {
 void TF_BloqueioProducaoDetalheEtiqueta::FormKeyDown(QObject* Sender, int& Key,
                                                      Qt::KeyboardModifiers Shift) {
     TF_Single_Form5::FormKeyDown(Sender, Key, Shift);
-    if (focusWidget() == Edt_SetorResponsavel)
-        Edt_SetorResponsavelKeyDown(Key);
-    else if (focusWidget() == Edt_MotivoBloqueio)
-        Edt_MotivoBloqueioKeyDown(Key);
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::Edt_SetorResponsavelKeyDown(int& Key) {
-    if (Key == Qt::Key_F3)
-        btnSetorResponsavel->click();
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::Edt_MotivoBloqueioKeyDown(int& Key) {
-    if (Key == Qt::Key_F3)
-        btnMotivoBloqueio->click();
+    if (Key != Qt::Key_F3)
+        return;
+    for (CampoCodigo* campo : {setor_, motivo_})
+        if (focusWidget() == campo->campo())
+            campo->teclaPesquisa();
 }
 
 bool TF_BloqueioProducaoDetalheEtiqueta::editando() const {
@@ -218,123 +270,15 @@ void TF_BloqueioProducaoDetalheEtiqueta::mostrarRegistro() {
         t->display();
 }
 
-void TF_BloqueioProducaoDetalheEtiqueta::escolherCodigo(const QString& lista, TDBNumEdit* edt,
-                                                        const QString& campo) {
-    edt->setFocus();
-    const Variant escolhido =
-        F_PesquisaGlobal5->Open(lista, 1, 2, 3, pgWordSearch, QString(),
-                                {{QStringLiteral("TIPO_OPERACAO"), Variant(V_TipoOperacao)}});
-    if (escolhido.isNull() || Qr_HistBloqueioLoteEntrada->isEmpty())
-        return;
-    definir(campo, escolhido);
-    edt->Reset();
-    if (edt == Edt_SetorResponsavel)
-        Edt_SetorResponsavelExit();
-    else
-        Edt_MotivoBloqueioExit();
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::btnSetorResponsavelClick() {
-    escolherCodigo(sqlResource(QStringLiteral("lista_setor.sql")), Edt_SetorResponsavel,
-                   QStringLiteral("CODIGO_SETOR"));
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::btnMotivoBloqueioClick() {
-    escolherCodigo(sqlResource(QStringLiteral("lista_motivo.sql")), Edt_MotivoBloqueio,
-                   QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"));
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::recusarCodigo(const QString& aviso, TDBNumEdit* edt,
-                                                       const QString& descricao,
-                                                       const QString& id) {
-    QMessageBox::warning(this, windowTitle(), aviso, QMessageBox::Ok);
-    definir(descricao, Variant::null());
-    definir(id, Variant::null());
-    mostrarRegistro();
-    if (edt->isVisible() && edt->isEnabled())
-        edt->setFocus();
-    throw Abort();
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::Edt_SetorResponsavelExit() {
-    if (!editando())
-        return;
-    db::Query& registro = *Qr_HistBloqueioLoteEntrada;
-    const QString codigo = registro.field(QStringLiteral("CODIGO_SETOR")).asString().trimmed();
-    if (codigo.isEmpty()) {
-        definir(QStringLiteral("DESCRICAO_SETOR"), Variant::null());
-        definir(QStringLiteral("ID_SETOR_INDUSTRIA"), Variant::null());
-        mostrarRegistro();
-        return;
-    }
-    db::Query q(Data_Base());
-    q.setSqlText(sqlResource(QStringLiteral("etiqueta_setor.sql")));
-    q.param(QStringLiteral("CODIGO_SETOR"))
-        .setValue(registro.field(QStringLiteral("CODIGO_SETOR")).value());
-    q.open();
-    const auto recusar = [&](const QString& aviso) {
-        recusarCodigo(aviso, Edt_SetorResponsavel, QStringLiteral("DESCRICAO_SETOR"),
-                      QStringLiteral("ID_SETOR_INDUSTRIA"));
-    };
-    if (q.isEmpty())
-        recusar(QStringLiteral("Setor Responsável inválido ou não cadastrado."));
-    const QString descricao = q.field(QStringLiteral("DESCRICAO")).asString();
-    if (q.field(QStringLiteral("ATIVO")).asInteger() == 0)
-        recusar(QStringLiteral("Setor Responsável ") + descricao +
-                QStringLiteral(" inativo no sistema."));
-    definir(QStringLiteral("DESCRICAO_SETOR"), Variant(descricao));
-    definir(QStringLiteral("ID_SETOR_INDUSTRIA"),
-            q.field(QStringLiteral("ID_SETOR_INDUSTRIA")).value());
-    mostrarRegistro();
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::Edt_MotivoBloqueioExit() {
-    if (!editando())
-        return;
-    db::Query& registro = *Qr_HistBloqueioLoteEntrada;
-    const QString codigo =
-        registro.field(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).asString().trimmed();
-    if (codigo.isEmpty()) {
-        definir(QStringLiteral("DESCRICAO_MOTIVO"), Variant::null());
-        definir(QStringLiteral("ID_MOTIVO_BLOQUEIO"), Variant::null());
-        mostrarRegistro();
-        return;
-    }
-    db::Query q(Data_Base());
-    q.setSqlText(sqlResource(QStringLiteral("etiqueta_motivo.sql")));
-    q.param(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"))
-        .setValue(registro.field(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).value());
-    q.open();
-    const auto recusar = [&](const QString& aviso) {
-        recusarCodigo(aviso, Edt_MotivoBloqueio, QStringLiteral("DESCRICAO_MOTIVO"),
-                      QStringLiteral("ID_MOTIVO_BLOQUEIO"));
-    };
-    if (q.isEmpty())
-        recusar(QStringLiteral("Motivo Bloqueio inválido ou não cadastrado."));
-    const QString descricao = q.field(QStringLiteral("DESCRICAO")).asString();
-    if (q.field(QStringLiteral("ATIVO")).asInteger() == 0)
-        recusar(QStringLiteral("Motivo Bloqueio ") + descricao +
-                QStringLiteral(" inativo no sistema."));
-    if (q.field(QStringLiteral("TIPO")).asString() != V_TipoOperacao)
-        recusar(QStringLiteral("Motivo Bloqueio ") + descricao +
-                QStringLiteral(" não é do tipo de ") +
-                (V_TipoOperacao == QLatin1String("B") ? QStringLiteral("Bloqueio")
-                                                      : QStringLiteral("Desbloqueio")) +
-                QStringLiteral("."));
-    definir(QStringLiteral("DESCRICAO_MOTIVO"), Variant(descricao));
-    definir(QStringLiteral("ID_MOTIVO_BLOQUEIO"),
-            q.field(QStringLiteral("ID_MOTIVO_BLOQUEIO")).value());
-    mostrarRegistro();
-}
-
 void TF_BloqueioProducaoDetalheEtiqueta::confirmarCodigoEmEdicao() {
     // The toolbar takes no focus: a code still being typed is checked as if left.
-    if (focusWidget() == Edt_SetorResponsavel) {
-        Edt_SetorResponsavel->UpdateRecord();
-        Edt_SetorResponsavelExit();
-    } else if (focusWidget() == Edt_MotivoBloqueio) {
-        Edt_MotivoBloqueio->UpdateRecord();
-        Edt_MotivoBloqueioExit();
+    for (auto [edt, campo] :
+         {std::pair{Edt_SetorResponsavel, setor_}, {Edt_MotivoBloqueio, motivo_}}) {
+        if (focusWidget() != edt)
+            continue;
+        edt->UpdateRecord();
+        if (campo->valida() == CampoCodigo::Resultado::Recusado)
+            throw Abort();
     }
 }
 

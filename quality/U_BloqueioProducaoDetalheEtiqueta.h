@@ -2,6 +2,8 @@
 
 #include "host/C_Form5.h"
 #include "platform/db/Variant.h"
+#include "quality/CampoCodigo.h"
+#include "quality/Operacao.h"
 
 #include <QString>
 
@@ -24,7 +26,7 @@ class Query;
 // and every history record of that block, closing with Accepted. The
 // quality-control form shows it read-only:
 //     dialog->abrir(idHistorico);
-//     dialog->V_TipoOperacao = "B";
+//     dialog->setOperacao(Operacao::Bloqueio);
 //     dialog->somenteLeitura();
 //     dialog->exec();
 class TF_BloqueioProducaoDetalheEtiqueta : public TF_Single_Form5 {
@@ -33,8 +35,35 @@ public:
     explicit TF_BloqueioProducaoDetalheEtiqueta(QWidget* parent = nullptr);
     ~TF_BloqueioProducaoDetalheEtiqueta() override;
 
-    // The type of reason ("B" or "D") the edit mode accepts.
-    QString V_TipoOperacao = QStringLiteral("B");
+    // The type of reason the edit mode accepts (a block's by default).
+    Operacao operacao() const { return operacao_; }
+    void setOperacao(Operacao operacao) { operacao_ = operacao; }
+
+    // Shows the history record with this id (none when it has no sector or
+    // reason any more).
+    void abrir(qint64 idHistBloqueioLoteEntrada);
+    // Nothing can be changed: inputs and "&Grava" disabled.
+    void somenteLeitura();
+
+    void FormShow() override;
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+
+private:
+    // A code field over the record: its code in `coluna`, its description
+    // and id written to `colunaDescricao` and `colunaId`.
+    CampoCodigo* campoDoRegistro(const RegraCodigo& regra, TDBNumEdit* edt, QToolButton* btn,
+                                 TDBText* descricao, const QString& coluna,
+                                 const QString& colunaDescricao, const QString& colunaId);
+    void B_GravaClick();
+    bool editando() const;
+    void definir(const QString& campo, const db::Variant& valor);
+    void mostrarRegistro();
+    void confirmarCodigoEmEdicao();
+    // Moves what was typed into the record and binds the correction.
+    void prepararGravacao();
+
+    Operacao operacao_ = Operacao::Bloqueio;
+    RegraCodigo regraSetor_, regraMotivo_;
 
     QToolButton* B_Novo;
     QToolButton* B_Grava;
@@ -50,32 +79,6 @@ public:
     TDBText* DBText_DescricaoMotivo;
     TDBEdit* Edt_NumeroDocumento;
     TDBMemo* DBMemo1;
-
-    // Shows the history record with this id (none when it has no sector or
-    // reason any more).
-    void abrir(qint64 idHistBloqueioLoteEntrada);
-    // Nothing can be changed: inputs and "&Grava" disabled.
-    void somenteLeitura();
-
-    void FormShow() override;
-    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
-    void btnSetorResponsavelClick();
-    void btnMotivoBloqueioClick();
-    void Edt_SetorResponsavelExit();
-    void Edt_MotivoBloqueioExit();
-    void Edt_SetorResponsavelKeyDown(int& Key);
-    void Edt_MotivoBloqueioKeyDown(int& Key);
-    void B_GravaClick();
-
-private:
-    bool editando() const;
-    void escolherCodigo(const QString& lista, TDBNumEdit* edt, const QString& campo);
-    // Clears a code's description and id, puts the focus back and stops.
-    [[noreturn]] void recusarCodigo(const QString& aviso, TDBNumEdit* edt, const QString& descricao,
-                                    const QString& id);
-    void definir(const QString& campo, const db::Variant& valor);
-    void mostrarRegistro();
-    void confirmarCodigoEmEdicao();
-    // Moves what was typed into the record and binds the correction.
-    void prepararGravacao();
+    CampoCodigo* setor_;
+    CampoCodigo* motivo_;
 };

@@ -46,7 +46,7 @@ class TestBloqueioProducaoDetalhe : public QObject {
 
     void abrir(const QString& tipo, double empresa = 1, int tipoDocumento = 0) {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalhe>();
-        dlg->tipoOperacao = tipo;
+        dlg->setOperacao(operacaoDoCodigo(tipo).value());
         dlg->V_CodigoEmpresa = empresa;
         dlg->V_TipoOperacaoDocumento = tipoDocumento;
         dlg->show();
@@ -127,7 +127,7 @@ private slots:
 
     void creationBlocksAndEscCancels() {
         auto novo = TF_Single_Form5::create<TF_BloqueioProducaoDetalhe>();
-        QCOMPARE(novo->tipoOperacao, QString("B"));
+        QCOMPARE(novo->operacao(), Operacao::Bloqueio);
         abrir("B");
         QTest::keyClick(w<TNumEdit>("edtSetorResponsavel"), Qt::Key_Escape);
         QVERIFY(!dlg->isVisible());

@@ -158,7 +158,7 @@ private slots:
     void blockTypeHidesRelease() {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalheDocumento>();
         dlg->abrir(1);
-        dlg->V_TipoOperacao = "B";
+        dlg->setOperacao(Operacao::Bloqueio);
         dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
         QVERIFY(!w<QToolButton>("B_Desbloqueio")->isVisible());

@@ -32,7 +32,7 @@ class TestBloqueioProducaoDetalheEtiqueta : public QObject {
     void abrir(int historico, bool somenteLeitura, const QString& tipo = "B") {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalheEtiqueta>();
         dlg->abrir(historico);
-        dlg->V_TipoOperacao = tipo;
+        dlg->setOperacao(operacaoDoCodigo(tipo).value());
         if (somenteLeitura)
             dlg->somenteLeitura();
         dlg->show();
