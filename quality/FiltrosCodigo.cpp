@@ -2,9 +2,9 @@
 
 #include "common/C_PesquisaGlobal5.h"
 #include "common/NumEdit.h"
+#include "common/SqlResource.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/db/Query.h"
-#include "common/SqlResource.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -59,12 +59,6 @@ long long CampoFiltro::codigo() const {
 
 QString CampoFiltro::texto() const {
     return campo->text();
-}
-
-void SecoesAtivas::ativa(const QString& secao, const QString& parametro, const db::Variant& valor) {
-    secoes << secao;
-    if (!parametro.isEmpty())
-        valores.emplace_back(parametro, valor);
 }
 
 TFiltrosCodigo::TFiltrosCodigo(Contexto contexto, Aviso aviso, QWidget* focoEmpresa)
@@ -174,17 +168,5 @@ void TFiltrosCodigo::limpa(FiltroCodigo::Grupo grupo) {
         else
             c->campo->clear();
         c->descricao->setText(c->def->vazio);
-    }
-}
-
-void TFiltrosCodigo::secoesPreenchidas(SecoesAtivas& ativas) const {
-    for (const auto& c : campos_) {
-        // A field switched off (the line, when only labels without one are
-        // listed) filters nothing.
-        if (c->def->secao.isEmpty() || !c->preenchido() || !c->campo->isEnabled())
-            continue;
-        const bool comoTexto = !c->numero || c->def->ligaComoTexto;
-        ativas.ativa(c->def->secao, c->def->parametro,
-                     comoTexto ? db::Variant(c->texto()) : db::Variant(std::int64_t(c->codigo())));
     }
 }
