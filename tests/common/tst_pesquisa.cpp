@@ -4,7 +4,7 @@
 #include "common/C_PesquisaGlobal.h"
 #include "common/C_PesquisaGlobal2.h"
 #include "common/C_PesquisaGlobal5.h"
-#include "tests/common/tst_pesquisa_apoio.h"
+#include "tests/support/pesquisa_apoio.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,7 +61,7 @@ class TestPesquisa : public QObject {
 
     // Types into the search box and presses Enter there.
     static void buscar(TPesquisaBase* d, const QString& texto) {
-        substituirTexto(d->Word_Search, texto);
+        digitar(d->Word_Search, texto);
         QTest::keyClick(d->Word_Search, Qt::Key_Return);
     }
 
@@ -453,7 +453,7 @@ private slots:
             escolherCaixa(d2(), caixa);
             d2()->ComboBox1->setCurrentIndex(coluna);
             d2()->ComboBox2->setCurrentIndex(operador);
-            substituirTexto(d2()->Word_Search, texto);
+            digitar(d2()->Word_Search, texto);
             d2()->B_Pesquisa->click();
             achados = apoio::coluna(d2()->Query(), 0);
             d2()->B_Cancela->click();
@@ -566,7 +566,7 @@ private slots:
             linhasAoMostrar = d->Query().recordCount();
             QCOMPARE(d->focusWidget(), d->Word_Search);
             d->findChild<QRadioButton*>(modo)->click();
-            substituirTexto(d->Word_Search, texto);
+            digitar(d->Word_Search, texto);
             d->B_Pesquisa->click();
             achados = coluna(d->Query(), 0);
             bound = d->Query().param("WordSearch").value().toString();

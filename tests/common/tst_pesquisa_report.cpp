@@ -2,7 +2,7 @@
 // driven from timers.
 
 #include "common/C_PesquisaGlobal5Report.h"
-#include "tests/common/tst_pesquisa_apoio.h"
+#include "tests/support/pesquisa_apoio.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -242,7 +242,7 @@ private slots:
         d()->parametrosPesquisa.ResultField = 2;
         quandoModal(d(), [&] {
             QCOMPARE(d()->focusWidget(), d()->Word_Search);
-            substituirTexto(d()->Word_Search, "exped");
+            digitar(d()->Word_Search, "exped");
             QTest::keyClick(d()->Word_Search, Qt::Key_Return);
         });
         const std::optional<QStringList> r = d()->Open();
@@ -372,7 +372,7 @@ private slots:
         int n = -1;
         quandoModal(d(), [&] {
             d()->RadioIdentico->click();
-            substituirTexto(d()->Word_Search, texto);
+            digitar(d()->Word_Search, texto);
             d()->B_Localiza->click();
             linhas = q().sql();
             n = q().recordCount();
@@ -397,7 +397,7 @@ private slots:
             d()->ComboBox1->setCurrentIndex(0); // Código
             d()->ComboBox2->setCurrentIndex(3); // =
             d()->RadioIdentico->click();
-            substituirTexto(d()->Word_Search, "abc");
+            digitar(d()->Word_Search, "abc");
             QTest::keyClick(d()->Word_Search, Qt::Key_F3);
             aberto = d()->isVisible();
             d()->B_Cancela->click();

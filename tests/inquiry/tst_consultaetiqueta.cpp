@@ -9,7 +9,7 @@
 #include "inquiry/U_ConsultaEtiquetaEnderecamento.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
-#include "tests/inquiry/consulta_apoio.h"
+#include "tests/support/consulta_apoio.h"
 
 #include <QAudioDevice>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "quality/U_BloqueioProducao.h"
 #include "quality/U_BloqueioProducaoDetalheDevolucao.h"
 #include "quality/U_BloqueioProducaoDetalheDocumento.h"
-#include "tests/quality/bloqueio_apoio.h"
+#include "tests/support/bloqueio_apoio.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,9 +10,10 @@
 #include "quality/U_BloqueioProducao.h"
 #include "quality/U_BloqueioProducaoDetalhe.h"
 #include "quality/U_BloqueioProducaoDetalheEtiqueta.h"
-#include "tests/quality/bloqueio_apoio.h"
+#include "tests/support/bloqueio_apoio.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -28,7 +29,7 @@ const QString Misturadas = "Não é permitido selecionar etiquetas Bloqueadas e 
 // What the block entry dialog was given when the form opened it.
 struct Entrega {
     bool aberto = false;
-    QString tipo, documento;
+    QString titulo, documento; // the title tells a block from a release
     double empresa = -1;
     int tipoDocumento = -1;
 };
@@ -42,7 +43,10 @@ class TestAcoesBloqueio : public QObject {
     FormPtr<TF_BloqueioProducao> form;
 
     db::Database& base() { return *s.host; }
-    db::Query& labels() { return *form->Q_LoteEntrada; }
+
+    template <class T = QWidget> T* w(const char* name) { return filho<T>(*form, name); }
+
+    db::Query& labels() { return consultaDaAba(*form, AbaEtiquetas); }
 
     void listEverything() { bloqueio_apoio::listarTudo(*form); }
 
@@ -83,6 +87,15 @@ class TestAcoesBloqueio : public QObject {
                                  .arg(key))
             .value(0);
     }
+    // A double click on a row of the labels list, as the mouse gives it.
+    void doubleClickRow(int sourceRow) {
+        ui::DataGrid* grid = gradeDaAba(*form, AbaEtiquetas);
+        const QModelIndex cell =
+            grid->model()->indexOfSourceRow(sourceRow, grid->columnIndex("NUMERO_CAIXA"));
+        grid->view()->scrollTo(cell);
+        duploClique(grid->view()->viewport(), grid->view()->visualRect(cell).center());
+    }
+
     QString idOf(int row) { return labels().text(row, labels().fieldIndex("ID_LOTE_ENTRADA")); }
 
     // Clicks `button`, answers the confirmation with `answer` and, when the
@@ -98,11 +111,32 @@ class TestAcoesBloqueio : public QObject {
                                       w->close();
                                       return;
                                   }
-                                  e = {true, dlg->tipoOperacao, dlg->Edt_NumeroDocumento->text(),
+                                  e = {true, dlg->windowTitle(),
+                                       filho<QLineEdit>(*dlg, "Edt_NumeroDocumento")->text(),
                                        dlg->V_CodigoEmpresa, dlg->V_TipoOperacaoDocumento};
                                   inDialog ? inDialog(dlg) : void(dlg->close());
                               });
         return e;
+    }
+
+    // The block entry dialog filled in as a user does, its button clicked
+    // once the timer that runs this is over.
+    static void fill(QWidget* d, const QString& sector, const QString& reason,
+                     const QString& document, const QString& note) {
+        digitar(filho<QLineEdit>(*d, "edtSetorResponsavel"), sector);
+        digitar(filho<QLineEdit>(*d, "edtMotivoBloqueio"), reason);
+        if (!document.isEmpty())
+            digitar(filho<QLineEdit>(*d, "Edt_NumeroDocumento"), document);
+        auto* memo = filho<QPlainTextEdit>(*d, "Memo_Observacao");
+        memo->setFocus();
+        teclar(memo, note);
+        QTimer::singleShot(0, filho<QToolButton>(*d, "B_Bloquear"), &QToolButton::click);
+    }
+
+    int blockedInDatabase(const QString& id) {
+        return numero(base(), "SELECT COALESCE(bloqueado, 0) FROM norda_pcp.lote_entrada "
+                              "WHERE id_lote_entrada = " +
+                                  id);
     }
 
 private slots:
@@ -169,9 +203,9 @@ private slots:
         for (const QString& kind : tipos) {
             const int row = firstRow(kinds[kind]);
             QVERIFY2(row >= 0, qPrintable(kind));
-            tick(form->cxGridLoteEntrada, row);
+            tick(w<ui::DataGrid>("cxGridLoteEntrada"), row);
         }
-        auto* button = form->findChild<QToolButton*>(botao);
+        auto* button = w<QToolButton>(qPrintable(botao));
         button->setEnabled(true); // the first row decides; the check is what is tested
         Resposta question;
         const Entrega e = press(button, QMessageBox::Yes, &question);
@@ -187,20 +221,16 @@ private slots:
         const int row = rowOf("100001");
         QVERIFY(!blocked(row));
         const QString id = idOf(row);
-        tick(form->cxGridLoteEntrada, row);
+        tick(w<ui::DataGrid>("cxGridLoteEntrada"), row);
         Resposta question;
-        const Entrega e =
-            press(form->B_Bloquear, QMessageBox::Yes, &question, [](TF_BloqueioProducaoDetalhe* d) {
-                d->edtSetorResponsavel->setText("20");
-                d->edtMotivoBloqueio->setText("2");
-                d->Edt_NumeroDocumento->setText("NC-FORM-01");
-                d->Memo_Observacao->setPlainText("Caixa amassada");
-                QTimer::singleShot(0, d->B_Bloquear, &QToolButton::click);
-            });
+        const Entrega e = press(w<QToolButton>("B_Bloquear"), QMessageBox::Yes, &question,
+                                [](TF_BloqueioProducaoDetalhe* d) {
+                                    fill(d, "20", "2", "NC-FORM-01", "Caixa amassada");
+                                });
         QCOMPARE(question.texto, QString("Confirma o Bloqueio dos Produtos selecionados?"));
         QCOMPARE(question.icone, QMessageBox::Question);
         QVERIFY(e.aberto);
-        QCOMPARE(e.tipo, QString("B"));
+        QCOMPARE(e.titulo, QString("Bloquear Produção"));
         QCOMPARE(e.empresa, 1.0);
         QCOMPARE(e.tipoDocumento, 0);
         QCOMPARE(e.documento, QString()); // the user types it
@@ -217,44 +247,41 @@ private slots:
 
         // Released from the documents tab: the number of the one ticked block
         // is filled in, and the labels go free.
-        form->PgC_ControleQualidade->setCurrentIndex(TF_BloqueioProducao::AbaDocumentos);
-        db::Query& docs = *form->Qr_Bloqueio_Lote_Entrada;
+        escolherAba(*form, AbaDocumentos);
+        db::Query& docs = consultaDaAba(*form, AbaDocumentos);
         QVERIFY(docs.locate("NUMERO_DOCUMENTO", db::Variant(QString("NC-FORM-01"))));
-        tick(form->Grid_DocumentosBloqueados, docs.currentRow());
-        form->B_Desbloquear->setEnabled(true);
-        const Entrega r = press(form->B_Desbloquear, QMessageBox::Yes, &question,
-                                [](TF_BloqueioProducaoDetalhe* d) {
-                                    d->edtSetorResponsavel->setText("10");
-                                    d->edtMotivoBloqueio->setText("12");
-                                    d->Memo_Observacao->setPlainText("Reinspeção aprovada");
-                                    QTimer::singleShot(0, d->B_Bloquear, &QToolButton::click);
-                                });
+        tick(w<ui::DataGrid>("Grid_DocumentosBloqueados"), docs.currentRow());
+        w<QToolButton>("B_Desbloquear")->setEnabled(true);
+        const Entrega r = press(
+            w<QToolButton>("B_Desbloquear"), QMessageBox::Yes, &question,
+            [](TF_BloqueioProducaoDetalhe* d) { fill(d, "10", "12", {}, "Reinspeção aprovada"); });
         QCOMPARE(question.texto,
                  QString("Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?"));
         QVERIFY(r.aberto);
         QCOMPARE(r.documento, QString("NC-FORM-01"));
-        QCOMPARE(numero(base(), "SELECT COALESCE(bloqueado, 0) FROM norda_pcp.lote_entrada "
-                                "WHERE id_lote_entrada = " +
-                                    id),
-                 0);
+        QCOMPARE(blockedInDatabase(id), 0);
         QVERIFY(!docs.locate("NUMERO_DOCUMENTO", db::Variant(QString("NC-FORM-01"))));
     }
 
     // A label hidden by the grid's filter is not counted but still goes to key
-    // 1 with the visible one; answering No opens nothing and stores nothing.
+    // 1 with the visible one; answering No opens nothing and stores nothing,
+    // answering Yes blocks both.
     void hiddenTickedLabelGoesWithTheVisibleOne() {
         listEverything();
         const int visible = rowOf("100001"), hidden = rowOf("100002");
-        tick(form->cxGridLoteEntrada, visible);
-        tick(form->cxGridLoteEntrada, hidden);
-        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        tick(w<ui::DataGrid>("cxGridLoteEntrada"), visible);
+        tick(w<ui::DataGrid>("cxGridLoteEntrada"), hidden);
+        ui::DataGrid* grid = w<ui::DataGrid>("cxGridLoteEntrada");
         grid->setColumnFilter(grid->columnIndex("NUMERO_CAIXA"),
                               ui::ColumnFilter::equals("100001"));
-        QCOMPARE(form->lista(TF_BloqueioProducao::AbaEtiquetas).contarSelecionados(), 1);
+        int tickedVisible = 0;
+        for (int row : grid->visibleRows())
+            tickedVisible += labels().number(row, labels().fieldIndex("SELECIONADO")) == 1;
+        QCOMPARE(tickedVisible, 1);
         const int historyBefore =
             numero(base(), "SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada");
         Resposta question;
-        const Entrega e = press(form->B_Bloquear, QMessageBox::No, &question);
+        const Entrega e = press(w<QToolButton>("B_Bloquear"), QMessageBox::No, &question);
         QCOMPARE(question.texto, QString("Confirma o Bloqueio dos Produtos selecionados?"));
         QVERIFY(!e.aberto);
         QStringList expected{idOf(visible), idOf(hidden)};
@@ -264,37 +291,45 @@ private slots:
         QCOMPARE(keys(1), expected.join(','));
         QCOMPARE(numero(base(), "SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada"),
                  historyBefore);
+
+        const Entrega yes = press(w<QToolButton>("B_Bloquear"), QMessageBox::Yes, &question,
+                                  [](TF_BloqueioProducaoDetalhe* d) {
+                                      fill(d, "20", "2", "NC-OCULTA-01", "Etiqueta oculta");
+                                  });
+        QCOMPARE(question.texto, QString("Confirma o Bloqueio dos Produtos selecionados?"));
+        QVERIFY(yes.aberto);
+        for (const QString& id : expected)
+            QCOMPARE(blockedInDatabase(id), 1);
     }
 
     // From the documents tab: key 9, the document of the one ticked block in
     // the dialog, none with two.
     void releaseDocumentsFillsTheNumberOfOne() {
-        form->edtEmpresa->setValue(1);
-        form->edtEmpresaExit();
-        form->PgC_ControleQualidade->setCurrentIndex(TF_BloqueioProducao::AbaDocumentos);
-        db::Query& docs = *form->Qr_Bloqueio_Lote_Entrada;
+        digitarCodigo(*form, "edtEmpresa", 1);
+        escolherAba(*form, AbaDocumentos);
+        db::Query& docs = consultaDaAba(*form, AbaDocumentos);
         QVERIFY(docs.recordCount() >= 2);
         const int idCol = docs.fieldIndex("ID_BLOQUEIO_LOTE_ENTRADA");
         int second = 1;
         while (second < docs.recordCount() && docs.text(second, idCol) == docs.text(0, idCol))
             ++second;
         QVERIFY(second < docs.recordCount());
-        tick(form->Grid_DocumentosBloqueados, 0);
+        tick(w<ui::DataGrid>("Grid_DocumentosBloqueados"), 0);
         docs.moveTo(0);
-        form->B_Desbloquear->setEnabled(true);
+        w<QToolButton>("B_Desbloquear")->setEnabled(true);
         Resposta question;
-        Entrega e = press(form->B_Desbloquear, QMessageBox::Yes, &question);
+        Entrega e = press(w<QToolButton>("B_Desbloquear"), QMessageBox::Yes, &question);
         QCOMPARE(question.texto,
                  QString("Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?"));
         QVERIFY(e.aberto);
-        QCOMPARE(e.tipo, QString("D"));
+        QCOMPARE(e.titulo, QString("Desbloquear Produção"));
         QCOMPARE(e.tipoDocumento, 1);
         QCOMPARE(e.documento, docs.text(0, docs.fieldIndex("NUMERO_DOCUMENTO")));
         QCOMPARE(keys(9), docs.text(0, idCol));
         QCOMPARE(keys(1), QString());
 
-        tick(form->Grid_DocumentosBloqueados, second);
-        e = press(form->B_Desbloquear, QMessageBox::Yes, &question);
+        tick(w<ui::DataGrid>("Grid_DocumentosBloqueados"), second);
+        e = press(w<QToolButton>("B_Desbloquear"), QMessageBox::Yes, &question);
         QVERIFY(e.aberto);
         QCOMPARE(e.documento, QString());
         QCOMPARE(keys(9).split(',').size(), 2);
@@ -307,21 +342,21 @@ private slots:
         const int row = firstRow([&](int r) { return blocked(r); });
         QVERIFY(row >= 0);
         labels().moveTo(row);
-        QVERIFY(form->Spb_DetalhesBloqueio->isEnabled());
+        QVERIFY(w<QToolButton>("Spb_DetalhesBloqueio")->isEnabled());
         const QString hist =
             labels().text(row, labels().fieldIndex("ID_HIST_BLOQUEIO_LOTE_ENTRADA"));
         QString shown;
         bool readOnly = false;
-        responder([&] { form->Spb_DetalhesBloqueio->click(); }, QMessageBox::NoButton,
+        responder([&] { w<QToolButton>("Spb_DetalhesBloqueio")->click(); }, QMessageBox::NoButton,
                   [&](QWidget* w) {
                       auto* d = qobject_cast<TF_BloqueioProducaoDetalheEtiqueta*>(w);
                       if (d) {
-                          shown =
-                              d->Qr_HistBloqueioLoteEntrada->field("ID_HIST_BLOQUEIO_LOTE_ENTRADA")
-                                  .asString();
-                          readOnly = !d->B_Grava->isEnabled() &&
-                                     !d->Edt_SetorResponsavel->isEnabled() &&
-                                     !d->btnMotivoBloqueio->isEnabled();
+                          shown = filho<db::Query>(*d, "Qr_HistBloqueioLoteEntrada")
+                                      ->field("ID_HIST_BLOQUEIO_LOTE_ENTRADA")
+                                      .asString();
+                          readOnly = !filho<QToolButton>(*d, "B_Grava")->isEnabled() &&
+                                     !filho<QWidget>(*d, "Edt_SetorResponsavel")->isEnabled() &&
+                                     !filho<QToolButton>(*d, "btnMotivoBloqueio")->isEnabled();
                       }
                       w->close();
                   });
@@ -333,13 +368,13 @@ private slots:
             QString inquired;
             responder(
                 [&] {
-                    doubleClick ? form->cxGridLoteEntradaDblClick()
-                                : form->B_ConsultaEtiqueta->click();
+                    doubleClick ? doubleClickRow(row)
+                                : w<QToolButton>("B_ConsultaEtiqueta")->click();
                 },
                 QMessageBox::NoButton,
                 [&](QWidget* w) {
                     if (auto* c = qobject_cast<TF_ConsultaEtiqueta*>(w))
-                        inquired = c->edtCodBar->text();
+                        inquired = filho<QLineEdit>(*c, "edtCodBar")->text();
                     w->close();
                 });
             QCOMPARE(inquired, number);

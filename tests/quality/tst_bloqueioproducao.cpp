@@ -9,8 +9,8 @@
 #include "platform/ui/GridModel.h"
 #include "quality/ListaSelecao.h"
 #include "quality/U_BloqueioProducao.h"
-#include "tests/quality/bloqueio_apoio.h"
 #include "tests/support/ModuleSession.h"
+#include "tests/support/bloqueio_apoio.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -31,6 +31,7 @@
 #include <cmath>
 
 using namespace testing;
+using namespace bloqueio_apoio;
 
 namespace {
 
@@ -54,13 +55,13 @@ QString messageOf(const std::function<void()>& action) {
 class TestBloqueioProducao : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    std::unique_ptr<TestDatabase> t;
-    std::unique_ptr<db::Database> host;
+    Sessao session;
+    QTemporaryDir& dir = session.dir;
     FormPtr<TF_BloqueioProducao> form;
-    QStringList unexpected;
 
-    db::Query& labels() { return *form->Q_LoteEntrada; }
+    template <class T = QWidget> T* w(const char* name) { return filho<T>(*form, name); }
+
+    db::Query& labels() { return consultaDaAba(*form, AbaEtiquetas); }
 
     // Status (and other columns) of the listed labels by label number.
     QMultiMap<QString, QString> column(const QString& field) {
@@ -82,8 +83,8 @@ class TestBloqueioProducao : public QObject {
     void listEverything() { bloqueio_apoio::listarTudo(*form); }
 
     void tick(int sourceRow) {
-        ui::GridModel* model = form->cxGridLoteEntrada->model();
-        const int c = form->cxGridLoteEntrada->columnIndex("SELECIONADO");
+        ui::GridModel* model = w<ui::DataGrid>("cxGridLoteEntrada")->model();
+        const int c = w<ui::DataGrid>("cxGridLoteEntrada")->columnIndex("SELECIONADO");
         QVERIFY(
             model->setData(model->indexOfSourceRow(sourceRow, c), Qt::Checked, Qt::CheckStateRole));
     }
@@ -106,17 +107,8 @@ class TestBloqueioProducao : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        writeSiteSettings(dir);
-        t = std::make_unique<TestDatabase>();
-        host = hostSession(*t, 1);
-        modulo::startup();
-        Data_Base().adopt(host->handle());
-        // An unexpected error fails the test instead of waiting on a message box.
-        ModuleApplication::instance()->setExceptionHandler(
-            [this](const std::exception& e) { unexpected << QString::fromUtf8(e.what()); });
-    }
+    // An unexpected error fails the test instead of waiting on a message box.
+    void initTestCase() { session.iniciar(); }
 
     void init() {
         form = TF_Single_Form5::create<TF_BloqueioProducao>();
@@ -126,42 +118,42 @@ private slots:
 
     void cleanup() {
         form.reset();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
+        QVERIFY2(session.erros.isEmpty(), qPrintable(session.erros.join('\n')));
     }
 
     void startUp() {
         QCOMPARE(form->windowTitle(), QString("Controle de Qualidade"));
         QVERIFY(form->windowState() & Qt::WindowMaximized);
-        QCOMPARE(form->V_AtivaBloqueioDevolucao, 1);
-        QVERIFY(form->PgC_ControleQualidade->isTabVisible(TF_BloqueioProducao::AbaDevolucoes));
-        QCOMPARE(form->PgC_ControleQualidade->currentIndex(), 0);
-        QCOMPARE(form->empresaCorrente, 1); // the first active line the user may see
-        QVERIFY(form->B_Localizar->isEnabled());
-        QVERIFY(!form->B_Bloquear->isEnabled() && !form->B_Desbloquear->isEnabled());
-        QVERIFY(!form->B_ConsultaEtiqueta->isEnabled());
-        QCOMPARE(form->lblEmpresa->text(), QString("<Todas>"));
-        QCOMPARE(form->lblMostrarMenosMais->text(), QString("Mostar Mais"));
-        QVERIFY(!form->pnlFiltros2->isVisible());
-        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
-        QCOMPARE(form->Lbl_PesoSelecionado->text(), QString("0,000"));
+        QVERIFY(w<QTabWidget>("PgC_ControleQualidade")->isTabVisible(AbaDevolucoes));
+        QCOMPARE(w<QTabWidget>("PgC_ControleQualidade")->currentIndex(), 0);
+        // The first active line the user may see.
+        QCOMPARE(w<db::Query>("Q_Linha")->field("CODIGO_EMPRESA").asInteger(), 1);
+        QVERIFY(w<QToolButton>("B_Localizar")->isEnabled());
+        QVERIFY(!w<QToolButton>("B_Bloquear")->isEnabled() &&
+                !w<QToolButton>("B_Desbloquear")->isEnabled());
+        QVERIFY(!w<QToolButton>("B_ConsultaEtiqueta")->isEnabled());
+        QCOMPARE(w<QLabel>("lblEmpresa")->text(), QString("<Todas>"));
+        QCOMPARE(w<TLinkLabel>("lblMostrarMenosMais")->text(), QString("Mostar Mais"));
+        QVERIFY(!w("pnlFiltros2")->isVisible());
+        QCOMPARE(w<QLabel>("Lbl_QtdeSelecionado")->text(), QString("0,00"));
+        QCOMPARE(w<QLabel>("Lbl_PesoSelecionado")->text(), QString("0,000"));
     }
 
     void returnsTabHiddenWithoutReturnBlocking() {
         DataModule_Library->SetEmpresa(3); // no parameter row: reads 0
         auto other = TF_Single_Form5::create<TF_BloqueioProducao>();
         other->show();
-        QCOMPARE(other->V_AtivaBloqueioDevolucao, 0);
-        QVERIFY(!other->PgC_ControleQualidade->isTabVisible(TF_BloqueioProducao::AbaDevolucoes));
+        QVERIFY(!filho<QTabWidget>(*other, "PgC_ControleQualidade")->isTabVisible(AbaDevolucoes));
         DataModule_Library->SetEmpresa(1);
     }
 
     void companyAndWarehouseAreRequired() {
         setCompanyAndWarehouse(0, 101);
-        QCOMPARE(messageOf([&] { form->B_Localizar->click(); }),
+        QCOMPARE(messageOf([&] { w<QToolButton>("B_Localizar")->click(); }),
                  QString("Atenção! Informe o campo Empresa!"));
         QVERIFY(!labels().active());
         setCompanyAndWarehouse(1, 0);
-        QCOMPARE(messageOf([&] { form->B_Localizar->click(); }),
+        QCOMPARE(messageOf([&] { w<QToolButton>("B_Localizar")->click(); }),
                  QString("Atenção! Informe o campo Almoxarifado!"));
         QVERIFY(!labels().active());
     }
@@ -169,22 +161,19 @@ private slots:
     // The plant user works with companies 1 and 3: company 2 is refused by
     // name, and its labels cannot be reached through the label field either.
     void otherCompanyIsRefused() {
-        form->edtEmpresa->setValue(2);
-        QCOMPARE(messageOf([&] { form->edtEmpresaExit(); }),
+        QCOMPARE(messageOf([&] { digitarCodigo(*form, "edtEmpresa", 2); }),
                  QString("ATENÇÃO! Usuário sem permissão para a Empresa informada. Por favor "
                          "verifique."));
-        QCOMPARE(form->edtEmpresa->Value(), 0.0);
-        QCOMPARE(form->lblEmpresa->text(), QString());
-        form->edtEmpresa->setValue(99);
-        QCOMPARE(messageOf([&] { form->edtEmpresaExit(); }), QString("Empresa não Encontrada!"));
+        QCOMPARE(w<TNumEdit>("edtEmpresa")->Value(), 0.0);
+        QCOMPARE(w<QLabel>("lblEmpresa")->text(), QString());
+        QCOMPARE(messageOf([&] { digitarCodigo(*form, "edtEmpresa", 99); }),
+                 QString("Empresa não Encontrada!"));
 
         const QString label = "100040"; // company 2, warehouse 201
-        form->ckbEtiqueta->setChecked(true);
-        form->ckbEtiquetaClick();
-        form->edtEtiqueta->setText(label);
-        QCOMPARE(messageOf([&] { form->edtEtiquetaExit(); }),
+        marcar(w<QCheckBox>("ckbEtiqueta"));
+        QCOMPARE(messageOf([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), label); }),
                  QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
-        QCOMPARE(form->edtEmpresa->Value(), 0.0);
+        QCOMPARE(w<TNumEdit>("edtEmpresa")->Value(), 0.0);
     }
 
     void statusesAndDerivedColumns() {
@@ -216,7 +205,7 @@ private slots:
         QVERIFY(column("DATA_BLOQUEIO").value("100022").isEmpty());
         QVERIFY(column("NUMERO_DOCUMENTO").value("100022").isEmpty());
         // The weight shows with three decimals; the footer counts and sums.
-        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        ui::DataGrid* grid = w<ui::DataGrid>("cxGridLoteEntrada");
         QCOMPARE(grid->model()->displayText(rowOf("100001"), grid->columnIndex("PESO")),
                  QString("25,350"));
         QCOMPARE(grid->footerValue(grid->columnIndex("QUANTIDADE_ETIQUETA")).value_or(-1),
@@ -225,91 +214,92 @@ private slots:
 
     void situationAndActiveLabels() {
         setCompanyAndWarehouse(1, 101);
-        form->RdG_Situacao->setItemIndex(0); // Desbloqueados, Etiquetas Ativas
-        form->B_Localizar->click();
+        w<TRadioGroup>("RdG_Situacao")->setItemIndex(0); // Desbloqueados, Etiquetas Ativas
+        w<QToolButton>("B_Localizar")->click();
         auto status = column("STATUS");
         QVERIFY(!status.values().contains("Bloqueada"));
         QVERIFY(!status.contains("100008") && !status.contains("100007")); // not active
         QVERIFY(status.contains("100001"));
 
-        form->RdG_Situacao->button(1)->click(); // Bloqueados: the handler searches again
+        w<TRadioGroup>("RdG_Situacao")
+            ->button(1)
+            ->click(); // Bloqueados: the handler searches again
         status = column("STATUS");
         QVERIFY(!status.isEmpty());
         for (const QString& s : status.values())
             QCOMPARE(s, QString("Bloqueada"));
         QVERIFY(!status.contains("100012")); // blocked but cancelled: not an active label
-        QVERIFY(form->B_Desbloquear->isEnabled());
-        QVERIFY(!form->B_Bloquear->isEnabled());
-        QVERIFY(form->Spb_DetalhesBloqueio->isEnabled());
+        QVERIFY(w<QToolButton>("B_Desbloquear")->isEnabled());
+        QVERIFY(!w<QToolButton>("B_Bloquear")->isEnabled());
+        QVERIFY(w<QToolButton>("Spb_DetalhesBloqueio")->isEnabled());
     }
 
     void labelNumberFillsTheFilters() {
-        form->ckbEtiqueta->click();
-        QVERIFY(form->edtEtiqueta->isEnabled());
-        form->edtEtiqueta->setText("100015");
-        form->edtEtiquetaExit();
-        QCOMPARE(int(form->edtEmpresa->Value()), 1);
-        QCOMPARE(int(form->edtAlmoxarifado->Value()), 101);
-        QCOMPARE(int(form->edtProduto->Value()), 1008);
-        QCOMPARE(form->lblEmpresa->text(), QString("Frigorífico Vale Verde Ltda"));
+        w<QCheckBox>("ckbEtiqueta")->click();
+        QVERIFY(w<QLineEdit>("edtEtiqueta")->isEnabled());
+        digitarESair(w<QLineEdit>("edtEtiqueta"), "100015");
+        QCOMPARE(int(w<TNumEdit>("edtEmpresa")->Value()), 1);
+        QCOMPARE(int(w<TNumEdit>("edtAlmoxarifado")->Value()), 101);
+        QCOMPARE(int(w<TNumEdit>("edtProduto")->Value()), 1008);
+        QCOMPARE(w<QLabel>("lblEmpresa")->text(), QString("Frigorífico Vale Verde Ltda"));
         QCOMPARE(column("STATUS").keys(), QStringList{"100015"});
 
         // A shipped label is not found, and the filters are cleared.
-        form->edtEtiqueta->setText("100004");
-        QCOMPARE(messageOf([&] { form->edtEtiquetaExit(); }),
+        QCOMPARE(messageOf([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), "100004"); }),
                  QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
-        QVERIFY(form->edtEtiqueta->text().isEmpty());
-        QCOMPARE(int(form->edtEmpresa->Value()), 0);
-        QCOMPARE(form->lblEmpresa->text(), QString("<Todas>"));
-        QCOMPARE(form->lblAlmoxarifado->text(), QString("<Todos>"));
-        QCOMPARE(form->txtProduto->text(), QString("<Todos>"));
+        QVERIFY(w<QLineEdit>("edtEtiqueta")->text().isEmpty());
+        QCOMPARE(int(w<TNumEdit>("edtEmpresa")->Value()), 0);
+        QCOMPARE(w<QLabel>("lblEmpresa")->text(), QString("<Todas>"));
+        QCOMPARE(w<QLabel>("lblAlmoxarifado")->text(), QString("<Todos>"));
+        QCOMPARE(w<QLabel>("txtProduto")->text(), QString("<Todos>"));
     }
 
     void palletCodeListsThePalletOnce() {
-        form->ckbEtiqueta->click();
-        form->edtEtiqueta->setText("P8001");
-        form->edtEtiquetaExit();
+        w<QCheckBox>("ckbEtiqueta")->click();
+        digitarESair(w<QLineEdit>("edtEtiqueta"), "P8001");
         const auto status = column("STATUS");
         QCOMPARE(status.keys(), (QStringList{"100001", "100022"})); // free, active, product 1001
-        QVERIFY(form->edtEtiqueta->text().isEmpty());
-        QCOMPARE(int(form->edtPallet->Value()), 0);
-        QCOMPARE(form->txtPallet->text(), QString("<Todas>"));
+        QVERIFY(w<QLineEdit>("edtEtiqueta")->text().isEmpty());
+        QCOMPARE(int(w<TNumEdit>("edtPallet")->Value()), 0);
+        QCOMPARE(w<QLabel>("txtPallet")->text(), QString("<Todas>"));
 
-        form->edtEtiqueta->setText("p8001"); // a small p is a label number
-        QCOMPARE(messageOf([&] { form->edtEtiquetaExit(); }),
+        // A small p is a label number.
+        QCOMPARE(messageOf([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), "p8001"); }),
                  QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
-        form->edtEtiqueta->setText("P80X1");
-        QCOMPARE(messageOf([&] { form->edtEtiquetaExit(); }),
+        QCOMPARE(messageOf([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), "P80X1"); }),
                  QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
     }
 
     void dateBoxes() {
-        form->ckbEtiqueta->click();
-        form->ckbDataEmbalagem->click();
-        QVERIFY(!form->ckbEtiqueta->isChecked()); // any date box unticks the label filter
-        form->ckbEtiqueta->click();
-        QVERIFY(form->ckbDataEmbalagem->isChecked()); // but the label box keeps packing dates
-        form->ckbDataEmbalagem->click();
+        w<QCheckBox>("ckbEtiqueta")->click();
+        w<QCheckBox>("ckbDataEmbalagem")->click();
+        QVERIFY(!w<QCheckBox>("ckbEtiqueta")->isChecked()); // any date box unticks the label filter
+        w<QCheckBox>("ckbEtiqueta")->click();
+        QVERIFY(
+            w<QCheckBox>("ckbDataEmbalagem")->isChecked()); // but the label box keeps packing dates
+        w<QCheckBox>("ckbDataEmbalagem")->click();
 
-        form->ckbDataProducao->click();
+        w<QCheckBox>("ckbDataProducao")->click();
         const QDate today = db::fromDays(DataHoraServidor()).date();
-        QCOMPARE(form->edtDataProducaoIni->value().date(), today);
-        QCOMPARE(form->edtDataProducaoFim->value().date(), today);
-        form->lblDataAbate->clicked(); // the caption toggles its box
-        QVERIFY(form->ckbDataAbate->isChecked());
-        QVERIFY(form->edtDataAbateIni->isEmpty() && form->edtDataAbateFim->isEmpty());
+        QCOMPARE(w<ui::DateEdit>("edtDataProducaoIni")->value().date(), today);
+        QCOMPARE(w<ui::DateEdit>("edtDataProducaoFim")->value().date(), today);
+        clicar(w<TLinkLabel>("lblDataAbate")); // the caption toggles its box
+        QVERIFY(w<QCheckBox>("ckbDataAbate")->isChecked());
+        QVERIFY(w<ui::DateEdit>("edtDataAbateIni")->isEmpty() &&
+                w<ui::DateEdit>("edtDataAbateFim")->isEmpty());
 
         setCompanyAndWarehouse(1, 101);
-        QCOMPARE(messageOf([&] { form->B_Localizar->click(); }),
+        QCOMPARE(messageOf([&] { w<QToolButton>("B_Localizar")->click(); }),
                  QString("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor "
                          "verifique."));
-        form->edtDataAbateIni->setDate(QDate(2024, 3, 2));
-        form->edtDataAbateFim->setDate(QDate(2024, 3, 1));
-        QCOMPARE(messageOf([&] { form->B_Localizar->click(); }),
+        w<ui::DateEdit>("edtDataAbateIni")->setDate(QDate(2024, 3, 2));
+        w<ui::DateEdit>("edtDataAbateFim")->setDate(QDate(2024, 3, 1));
+        QCOMPARE(messageOf([&] { w<QToolButton>("B_Localizar")->click(); }),
                  QString("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data "
                          "Bloqueio Inicial. Por favor verifique."));
-        form->ckbDataProducao->click();
-        QVERIFY(!form->edtDataProducaoIni->isEnabled() && form->edtDataProducaoIni->isEmpty());
+        w<QCheckBox>("ckbDataProducao")->click();
+        QVERIFY(!w<ui::DateEdit>("edtDataProducaoIni")->isEnabled() &&
+                w<ui::DateEdit>("edtDataProducaoIni")->isEmpty());
     }
 
     void blockDateOfOneDay() {
@@ -321,14 +311,14 @@ private slots:
         const QDate blocked = day.field("d").asDateTime().date();
 
         setCompanyAndWarehouse(1, 101);
-        form->RdG_SituacaoEtiquetas->setItemIndex(1);
-        form->ckbDataBloqueio->click();
-        form->edtDataBloqueioIni->setDate(blocked);
-        form->edtDataBloqueioFim->setDate(blocked);
+        w<TRadioGroup>("RdG_SituacaoEtiquetas")->setItemIndex(1);
+        w<QCheckBox>("ckbDataBloqueio")->click();
+        w<ui::DateEdit>("edtDataBloqueioIni")->setDate(blocked);
+        w<ui::DateEdit>("edtDataBloqueioFim")->setDate(blocked);
         const QList<QPair<int, bool>> situations{{0, false}, {1, true}, {2, true}};
         for (const auto& [situation, listed] : situations) {
-            form->RdG_Situacao->setItemIndex(situation);
-            form->B_Localizar->click();
+            w<TRadioGroup>("RdG_Situacao")->setItemIndex(situation);
+            w<QToolButton>("B_Localizar")->click();
             QCOMPARE(column("STATUS").contains("100010"), listed);
             for (const QString& s : column("STATUS").values())
                 QCOMPARE(s, QString("Bloqueada"));
@@ -337,58 +327,57 @@ private slots:
 
     void withoutLineAndHiddenFilters() {
         setCompanyAndWarehouse(1, 101);
-        form->RdG_Situacao->setItemIndex(2);
-        form->ckbxListarSomenteProdSemLinha->click();
-        QVERIFY(!form->edtLinhaProd->isEnabled());
-        form->B_Localizar->click(); // no question: the list's own filters still count
+        w<TRadioGroup>("RdG_Situacao")->setItemIndex(2);
+        w<QCheckBox>("ckbxListarSomenteProdSemLinha")->click();
+        QVERIFY(!w<TNumEdit>("edtLinhaProd")->isEnabled());
+        w<QToolButton>("B_Localizar")->click(); // no question: the list's own filters still count
         const auto lines = column("DS_LINHA_PRODUCAO");
         QVERIFY(!lines.isEmpty());
         for (const QString& line : lines.values())
             QCOMPARE(line, QString("SEM LINHA DE PRODUÇÃO"));
-        form->ckbxListarSomenteProdSemLinha->click();
+        w<QCheckBox>("ckbxListarSomenteProdSemLinha")->click();
 
         // Filters of a hidden panel still apply.
-        form->lblMostrarMenosMais->clicked();
-        QVERIFY(form->pnlFiltros2->isVisible());
-        QCOMPARE(form->lblMostrarMenosMais->text(), QString("Mostar Menos"));
-        form->edtPallet->setValue(8002);
-        form->validarCodigo(form->edtPallet);
-        form->lblMostrarMenosMais->clicked();
-        QVERIFY(!form->pnlFiltros2->isVisible());
-        form->B_Localizar->click();
+        clicar(w<TLinkLabel>("lblMostrarMenosMais"));
+        QVERIFY(w("pnlFiltros2")->isVisible());
+        QCOMPARE(w<TLinkLabel>("lblMostrarMenosMais")->text(), QString("Mostar Menos"));
+        digitarCodigo(*form, "edtPallet", 8002);
+        clicar(w<TLinkLabel>("lblMostrarMenosMais"));
+        QVERIFY(!w("pnlFiltros2")->isVisible());
+        w<QToolButton>("B_Localizar")->click();
         QCOMPARE(column("STATUS").keys(), (QStringList{"100013", "100013", "100015"}));
     }
 
     void unknownCodeKeepsTheFocus() {
-        form->lblMostrarMenosMais->clicked();
-        form->edtCamara->setFocus();
-        form->edtCamara->setValue(99);
-        bool valid = true;
-        QCOMPARE(messageOf([&] { valid = form->validarCodigo(form->edtCamara); }),
+        clicar(w<TLinkLabel>("lblMostrarMenosMais"));
+        TNumEdit* chamber = w<TNumEdit>("edtCamara");
+        // Refused: the focus stays in the field.
+        QCOMPARE(messageOf([&] { digitarCodigo(*form, "edtCamara", 99); }),
                  QString("ATENÇÃO! Camara não localizada.Por favor verifique."));
-        QVERIFY(!valid);
-        QVERIFY(form->txtCamara->text().isEmpty());
-        QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->edtCamara));
-        form->edtCamara->setValue(11);
-        QVERIFY(form->validarCodigo(form->edtCamara));
-        QVERIFY(form->txtCamara->text().endsWith(" - 11"));
-        form->edtCamara->setValue(0);
-        QVERIFY(form->validarCodigo(form->edtCamara));
-        QCOMPARE(form->txtCamara->text(), QString("<Todas>"));
+        QVERIFY(w<QLabel>("txtCamara")->text().isEmpty());
+        QTRY_COMPARE(form->focusWidget(), static_cast<QWidget*>(chamber));
+        digitarCodigo(*form, "edtCamara", 11);
+        QVERIFY(form->focusWidget() != chamber);
+        QVERIFY(w<QLabel>("txtCamara")->text().endsWith(" - 11"));
+        digitarCodigo(*form, "edtCamara", 0);
+        QVERIFY(form->focusWidget() != chamber);
+        QCOMPARE(w<QLabel>("txtCamara")->text(), QString("<Todas>"));
     }
 
     void runningTotalsSkipRepeatedLabels() {
-        t->superExec("UPDATE norda_pcp.lote_entrada SET peso = 12.5 WHERE id_lote_entrada = 1");
+        session.banco->superExec(
+            "UPDATE norda_pcp.lote_entrada SET peso = 12.5 WHERE id_lote_entrada = 1");
         // A second weighing lists label 7 twice, on consecutive rows once sorted.
-        t->superExec("INSERT INTO norda_pec.pesagem_desossa (id_pesagem_desossa, id_lote_entrada, "
-                     "data_movimento) SELECT max(id_pesagem_desossa) + 1, 7, LOCALTIMESTAMP "
-                     "FROM norda_pec.pesagem_desossa");
+        session.banco->superExec(
+            "INSERT INTO norda_pec.pesagem_desossa (id_pesagem_desossa, id_lote_entrada, "
+            "data_movimento) SELECT max(id_pesagem_desossa) + 1, 7, LOCALTIMESTAMP "
+            "FROM norda_pec.pesagem_desossa");
         listEverything();
         tick(rowOf("100001"));
-        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("1,00"));
-        QCOMPARE(form->Lbl_PesoSelecionado->text(), QString("12,500"));
+        QCOMPARE(w<QLabel>("Lbl_QtdeSelecionado")->text(), QString("1,00"));
+        QCOMPARE(w<QLabel>("Lbl_PesoSelecionado")->text(), QString("12,500"));
 
-        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        ui::DataGrid* grid = w<ui::DataGrid>("cxGridLoteEntrada");
         grid->sortBy(grid->columnIndex("NUMERO_CAIXA"));
         const int first = rowOf("100007");
         const int second = rowOf("100007", first + 1);
@@ -396,47 +385,50 @@ private slots:
         tick(first);
         tick(second);
         // One label counted once, with its quantity 2 (two rows share the number).
-        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("3,00"));
-        QCOMPARE(form->Lbl_PesoSelecionado->text(), QString("47,500"));
-        QCOMPARE(form->contarSelecionados(), 3);
+        QCOMPARE(w<QLabel>("Lbl_QtdeSelecionado")->text(), QString("3,00"));
+        QCOMPARE(w<QLabel>("Lbl_PesoSelecionado")->text(), QString("47,500"));
+        QCOMPARE(ticked(), 3);
 
         labels().close(); // any close resets the totals
-        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
-        QCOMPARE(form->Lbl_PesoSelecionado->text(), QString("0,000"));
+        QCOMPARE(w<QLabel>("Lbl_QtdeSelecionado")->text(), QString("0,00"));
+        QCOMPARE(w<QLabel>("Lbl_PesoSelecionado")->text(), QString("0,000"));
     }
 
     void selectionButtons() {
         listEverything();
         const int rows = labels().recordCount();
-        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        ui::DataGrid* grid = w<ui::DataGrid>("cxGridLoteEntrada");
         const double weight = grid->footerValue(grid->columnIndex("PESO")).value_or(0);
 
-        form->b_SelecionarTodos->click(); // no grid filter: the search runs again, all ticked
+        w<QToolButton>("b_SelecionarTodos")
+            ->click(); // no grid filter: the search runs again, all ticked
         QCOMPARE(ticked(), rows);
-        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QLocale().toString(double(rows), 'f', 2));
-        QCOMPARE(form->Lbl_PesoSelecionado->text(), QLocale().toString(weight, 'f', 3));
-        form->b_DesmarcarTodos->click();
+        QCOMPARE(w<QLabel>("Lbl_QtdeSelecionado")->text(),
+                 QLocale().toString(double(rows), 'f', 2));
+        QCOMPARE(w<QLabel>("Lbl_PesoSelecionado")->text(), QLocale().toString(weight, 'f', 3));
+        w<QToolButton>("b_DesmarcarTodos")->click();
         QCOMPARE(ticked(), 0);
-        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
+        QCOMPARE(w<QLabel>("Lbl_QtdeSelecionado")->text(), QString("0,00"));
 
         tick(rowOf("100001"));
         tick(rowOf("100002"));
-        form->b_InverterSelecao->click();
+        w<QToolButton>("b_InverterSelecao")->click();
         QCOMPARE(ticked(), rows - 2);
         QCOMPARE(labels().recNo(), 1); // the walk ends on the first row
 
         // With a grid filter only the visible rows change.
-        form->b_DesmarcarTodos->click();
+        w<QToolButton>("b_DesmarcarTodos")->click();
         grid->setColumnFilter(grid->columnIndex("STATUS"), ui::ColumnFilter::equals("Bloqueada"));
         const int visible = int(grid->visibleRows().size());
         QVERIFY(visible > 0 && visible < rows);
-        form->b_SelecionarTodos->click();
+        w<QToolButton>("b_SelecionarTodos")->click();
         QCOMPARE(ticked(), visible);
-        form->b_InverterSelecao->click();
+        w<QToolButton>("b_InverterSelecao")->click();
         QCOMPARE(ticked(), 0);
-        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
-        form->b_InverterSelecao->click();
-        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QLocale().toString(double(visible), 'f', 2));
+        QCOMPARE(w<QLabel>("Lbl_QtdeSelecionado")->text(), QString("0,00"));
+        w<QToolButton>("b_InverterSelecao")->click();
+        QCOMPARE(w<QLabel>("Lbl_QtdeSelecionado")->text(),
+                 QLocale().toString(double(visible), 'f', 2));
         grid->clearFilters();
         QCOMPARE(ticked(), visible); // hidden rows kept their ticks
     }
@@ -458,9 +450,9 @@ private slots:
             dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
-        form->Spb_ExportaExcel->click();
+        w<QToolButton>("Spb_ExportaExcel")->click();
         QCOMPARE(done, QString("Exportação do grid concluída."));
-        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        ui::DataGrid* grid = w<ui::DataGrid>("cxGridLoteEntrada");
         QVERIFY(grid->isColumnVisible(grid->columnIndex("SELECIONADO")));
 
         QProcess python;
@@ -486,11 +478,11 @@ private slots:
         QTest::addColumn<QString>("extension");
         for (const char* extension : {"xlsx", "xls"}) {
             QTest::addRow("labels, %s", extension)
-                << int(TF_BloqueioProducao::AbaEtiquetas) << "Spb_ExportaExcel" << extension;
+                << int(AbaEtiquetas) << "Spb_ExportaExcel" << extension;
             QTest::addRow("documents, %s", extension)
-                << int(TF_BloqueioProducao::AbaDocumentos) << "SpeedButton4" << extension;
+                << int(AbaDocumentos) << "SpeedButton4" << extension;
             QTest::addRow("returns, %s", extension)
-                << int(TF_BloqueioProducao::AbaDevolucoes) << "SpeedButton10" << extension;
+                << int(AbaDevolucoes) << "SpeedButton10" << extension;
         }
     }
 
@@ -500,11 +492,10 @@ private slots:
         QFETCH(QString, extension);
         QCOMPARE(QByteArray(std::localeconv()->decimal_point), QByteArray(",")); // the plant's
         listEverything();
-        form->PgC_ControleQualidade->setCurrentIndex(tab);
-        if (tab == TF_BloqueioProducao::AbaDevolucoes)
-            form->RdG_SituacaoDevolucao->button(2)->click(); // released ones too
-        TListaSelecao& list = form->lista(tab);
-        db::Query& q = *list.query;
+        escolherAba(*form, tab);
+        if (tab == AbaDevolucoes)
+            w<TRadioGroup>("RdG_SituacaoDevolucao")->button(2)->click(); // released ones too
+        db::Query& q = consultaDaAba(*form, tab);
         QVERIFY(q.active() && q.recordCount() > 0);
 
         const QString file = dir.filePath("aba%1.%2").arg(tab).arg(extension);
@@ -519,7 +510,7 @@ private slots:
             dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
-        form->findChild<QToolButton*>(button)->click();
+        w<QToolButton>(qPrintable(button))->click();
         QCOMPARE(done, QString("Exportação do grid concluída."));
 
         QProcess reader;
@@ -535,7 +526,7 @@ private slots:
         QCOMPARE(sheet["nrows"].toInt(), q.recordCount() + 1);
 
         // Each numeric column's values, in any order, against the grid's.
-        ui::DataGrid* grid = list.grid;
+        ui::DataGrid* grid = gradeDaAba(*form, tab);
         int fractional = 0;
         const QJsonArray header = rows["0"].toArray();
         for (int c = 0; c < header.size(); ++c) {
@@ -567,24 +558,23 @@ private slots:
     }
 
     void otherTabsListTheirBlocks() {
-        form->edtEmpresa->setValue(1);
-        form->edtEmpresaExit();
-        form->PgC_ControleQualidade->setCurrentIndex(TF_BloqueioProducao::AbaDocumentos);
-        db::Query& documents = *form->Qr_Bloqueio_Lote_Entrada;
+        digitarCodigo(*form, "edtEmpresa", 1);
+        escolherAba(*form, AbaDocumentos);
+        db::Query& documents = *w<db::Query>("Qr_Bloqueio_Lote_Entrada");
         QVERIFY(documents.active());
         QVERIFY(documents.recordCount() > 0);
         for (int r = 0; r < documents.recordCount(); ++r) // open, and no return blocks
             QVERIFY(documents.isNull(r, documents.fieldIndex("ID_BOLETIM_OCORRENCIA_DEV")));
-        form->SpeedButton3->click();
-        QVERIFY(form->Lbl_QtdeDocumentoSelecionado->text() != "0,00");
-        form->SpeedButton2->click();
-        QCOMPARE(form->Lbl_QtdeDocumentoSelecionado->text(), QString("0,00"));
+        w<QToolButton>("SpeedButton3")->click();
+        QVERIFY(w<QLabel>("Lbl_QtdeDocumentoSelecionado")->text() != "0,00");
+        w<QToolButton>("SpeedButton2")->click();
+        QCOMPARE(w<QLabel>("Lbl_QtdeDocumentoSelecionado")->text(), QString("0,00"));
 
-        form->PgC_ControleQualidade->setCurrentIndex(TF_BloqueioProducao::AbaDevolucoes);
-        db::Query& returns = *form->Qr_Bloqueio_Devolucao;
+        escolherAba(*form, AbaDevolucoes);
+        db::Query& returns = *w<db::Query>("Qr_Bloqueio_Devolucao");
         QVERIFY(returns.active());
         QVERIFY(!documents.active());
-        form->RdG_SituacaoDevolucao->button(2)->click();
+        w<TRadioGroup>("RdG_SituacaoDevolucao")->button(2)->click();
         QVERIFY(returns.recordCount() > 0);
         QStringList results;
         for (int r = 0; r < returns.recordCount(); ++r)

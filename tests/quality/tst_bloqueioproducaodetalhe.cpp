@@ -4,7 +4,7 @@
 #include "common/Rotinas.h"
 #include "platform/ui/DataGrid.h"
 #include "quality/U_BloqueioProducaoDetalhe.h"
-#include "tests/quality/bloqueio_apoio.h"
+#include "tests/support/bloqueio_apoio.h"
 
 #include <QLabel>
 #include <QLineEdit>

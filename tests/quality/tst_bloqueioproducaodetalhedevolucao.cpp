@@ -2,7 +2,7 @@
 #include "common/NumEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "quality/U_BloqueioProducaoDetalheDevolucao.h"
-#include "tests/quality/bloqueio_apoio.h"
+#include "tests/support/bloqueio_apoio.h"
 
 #include <QGroupBox>
 #include <QToolButton>

@@ -2,7 +2,7 @@
 #include "common/DBControles.h"
 #include "common/DBNumEdt.h"
 #include "quality/U_BloqueioProducaoDetalheEtiqueta.h"
-#include "tests/quality/bloqueio_apoio.h"
+#include "tests/support/bloqueio_apoio.h"
 
 #include <QToolButton>
 

@@ -1,6 +1,6 @@
 #include "common/Rotinas.h"
 #include "common/SqlResource.h"
-#include "tests/quality/bloqueio_apoio.h"
+#include "tests/support/bloqueio_apoio.h"
 
 #include <functional>
 

@@ -13,7 +13,7 @@
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridView.h"
 #include "quality/U_BloqueioProducao.h"
-#include "tests/quality/bloqueio_apoio.h"
+#include "tests/support/bloqueio_apoio.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

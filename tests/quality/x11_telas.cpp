@@ -7,7 +7,7 @@
 #include "platform/ui/DataGrid.h"
 #include "quality/ListaSelecao.h"
 #include "quality/U_BloqueioProducao.h"
-#include "tests/quality/bloqueio_apoio.h"
+#include "tests/support/bloqueio_apoio.h"
 
 #include <QCheckBox>
 #include <QComboBox>

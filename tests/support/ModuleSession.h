@@ -3,13 +3,18 @@
 // Helpers for tests that run the module inside the test process (linked with
 // cq_all). Header-only: test_support itself stays free of the module.
 
+#include "host/ModuleApplication.h"
+#include "host/U_Datamodule_Library.h"
+#include "module/ModuleEntry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <QPair>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -65,6 +70,33 @@ inline void publish(db::Database& host, const QList<QPair<QString, QString>>& ro
         q.execSql();
     }
 }
+
+// The module in-process on a fresh database, in the plant's locale, over the
+// host's session; what reaches the module's error handler is kept, for the
+// test's cleanup() to fail on.
+struct Sessao {
+    QTemporaryDir dir;
+    std::unique_ptr<TestDatabase> banco;
+    std::unique_ptr<db::Database> host;
+    QStringList erros;
+
+    void iniciar() {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        writeSiteSettings(dir);
+        banco = std::make_unique<TestDatabase>();
+        host = hostSession(*banco, 1);
+        modulo::startup();
+        Data_Base().adopt(host->handle());
+        ModuleApplication::instance()->setExceptionHandler(
+            [this](const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    }
+    void encerrar() { modulo::shutdown(); }
+
+    // A second station of the same user (or of the one named).
+    std::unique_ptr<db::Database> outraEstacao(const QString& usuario = {}) const {
+        return hostSession(*banco, 1, usuario);
+    }
+};
 
 inline int scalar(db::Database& d, const QString& sql) {
     db::Query q(d);

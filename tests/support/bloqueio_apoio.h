@@ -10,14 +10,17 @@
 #include "host/U_Datamodule_Library.h"
 #include "module/ModuleEntry.h"
 #include "platform/db/Query.h"
-#include "quality/U_BloqueioProducao.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/RadioGroup.h"
 #include "tests/support/ModuleSession.h"
+#include "tests/support/janela_apoio.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -29,40 +32,7 @@
 
 namespace bloqueio_apoio {
 
-struct Sessao {
-    QTemporaryDir dir;
-    std::unique_ptr<TestDatabase> banco;
-    std::unique_ptr<db::Database> host;
-    QStringList erros; // what reached the module's error handler
-
-    void iniciar() {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        testing::writeSiteSettings(dir);
-        banco = std::make_unique<TestDatabase>();
-        host = testing::hostSession(*banco, 1);
-        habilitarPapel(*host);
-        modulo::startup();
-        Data_Base().adopt(host->handle());
-        ModuleApplication::instance()->setExceptionHandler(
-            [this](const std::exception& e) { erros << QString::fromUtf8(e.what()); });
-    }
-
-    // A second station of the same user (or of the one named), with the role
-    // enabled.
-    std::unique_ptr<db::Database> outraEstacao(const QString& usuario = {}) const {
-        auto outra = testing::hostSession(*banco, 1, usuario);
-        habilitarPapel(*outra);
-        return outra;
-    }
-
-    static void habilitarPapel(db::Database& base) {
-        db::Query q(base);
-        q.setSqlText("SELECT NORDA.HABILITA_PAPEL(:papel, :senha) FROM DUAL");
-        q.param("papel").setText(TestDatabase::state("CQ_ROLE_NAME"));
-        q.param("senha").setText(TestDatabase::state("CQ_ROLE_PASSWORD"));
-        q.open();
-    }
-};
+using testing::Sessao;
 
 // The first row of a statement on a connection, each column as text.
 inline QStringList linha(db::Database& base, const QString& sql) {
@@ -219,21 +189,99 @@ private:
     std::thread vigia_;
 };
 
+using testing::ativar;
+using testing::clicar;
+using testing::digitar;
+using testing::digitarESair;
+using testing::duploClique;
+using testing::filho;
+using testing::marcar;
+using testing::teclar;
+
+// The main form's tabs, in the order they show.
+enum Aba { AbaEtiquetas = 0, AbaDocumentos = 1, AbaDevolucoes = 2 };
+
+// What each tab holds, by object name.
+struct NomesAba {
+    const char* pagina;
+    const char* consulta; // the list's statement
+    const char* grade;
+    const char* detalhes; // the detail button beside the list
+    const char* selecionarTodos;
+    const char* desmarcarTodos;
+    const char* inverter;
+    const char* exportar;
+    const char* quantidade; // the running totals of the ticked rows
+    const char* peso;
+};
+
+inline const NomesAba& nomesAba(int aba) {
+    static const NomesAba nomes[] = {
+        {"TbS_Etiquetas", "Q_LoteEntrada", "cxGridLoteEntrada", "Spb_DetalhesBloqueio",
+         "b_SelecionarTodos", "b_DesmarcarTodos", "b_InverterSelecao", "Spb_ExportaExcel",
+         "Lbl_QtdeSelecionado", "Lbl_PesoSelecionado"},
+        {"TbS_DocumentosBloqueados", "Qr_Bloqueio_Lote_Entrada", "Grid_DocumentosBloqueados",
+         "Spb_DetalhesDocumentosBloqueio", "SpeedButton3", "SpeedButton2", "SpeedButton1",
+         "SpeedButton4", "Lbl_QtdeDocumentoSelecionado", "Lbl_PesoDocumentoSelecionado"},
+        {"TbS_Devolucoes", "Qr_Bloqueio_Devolucao", "Grid_Devolucao",
+         "Spb_DetalhesDevolucaoBloqueio", "SpeedButton7", "SpeedButton8", "SpeedButton9",
+         "SpeedButton10", "Lbl_QtdeDevolucaoSelecionado", "Lbl_PesoDevolucaoSelecionado"},
+    };
+    return nomes[aba];
+}
+
+inline db::Query& consultaDaAba(const QWidget& form, int aba) {
+    return *filho<db::Query>(form, nomesAba(aba).consulta);
+}
+
+inline ui::DataGrid* gradeDaAba(const QWidget& form, int aba) {
+    return filho<ui::DataGrid>(form, nomesAba(aba).grade);
+}
+
+inline QTabWidget* abas(const QWidget& form) {
+    return filho<QTabWidget>(form, "PgC_ControleQualidade");
+}
+
+// Clicks the tab, as a user does (a tab changed searches at once).
+inline void escolherAba(const QWidget& form, int aba) {
+    testing::escolherAba(abas(form), filho<QWidget>(form, nomesAba(aba).pagina));
+}
+
+// The tab current without its search, as a test arranging the screen wants it.
+inline void mostrarAbaSemPesquisa(const QWidget& form, int aba) {
+    QTabWidget* t = abas(form);
+    const QSignalBlocker semPesquisa(t);
+    t->setCurrentWidget(filho<QWidget>(form, nomesAba(aba).pagina));
+}
+
+// A toolbar or list button clicked.
+inline void clicarBotao(const QWidget& janela, const char* nome) {
+    filho<QAbstractButton>(janela, nome)->click();
+}
+
+// A code typed into a numeric field and left with Tab.
+inline void digitarCodigo(const QWidget& janela, const char* campo, long long codigo) {
+    digitarESair(filho<QLineEdit>(janela, campo), QString::number(codigo));
+}
+
 // The company and the warehouse typed and left, as a user does.
-inline void empresaEAlmoxarifado(TF_BloqueioProducao& form, int empresa, int almoxarifado) {
-    form.edtEmpresa->setValue(empresa);
-    form.edtEmpresaExit();
-    form.edtAlmoxarifado->setValue(almoxarifado);
-    form.edtAlmoxarifadoExit();
+inline void empresaEAlmoxarifado(const QWidget& form, int empresa, int almoxarifado) {
+    digitarCodigo(form, "edtEmpresa", empresa);
+    digitarCodigo(form, "edtAlmoxarifado", almoxarifado);
+}
+
+// An item of a radio group chosen without its click handler.
+inline void escolherItem(const QWidget& form, const char* grupo, int item) {
+    filho<TRadioGroup>(form, grupo)->setItemIndex(item);
 }
 
 // Company 1, warehouse 101, every situation and every label, listed.
-inline void listarTudo(TF_BloqueioProducao& form) {
+inline void listarTudo(const QWidget& form) {
     empresaEAlmoxarifado(form, 1, 101);
-    form.RdG_Situacao->setItemIndex(2);
-    form.RdG_SituacaoEtiquetas->setItemIndex(1);
-    form.B_Localizar->click();
-    QVERIFY(form.Q_LoteEntrada->active());
+    escolherItem(form, "RdG_Situacao", 2);
+    escolherItem(form, "RdG_SituacaoEtiquetas", 1);
+    clicarBotao(form, "B_Localizar");
+    QVERIFY(consultaDaAba(form, AbaEtiquetas).active());
 }
 
 } // namespace bloqueio_apoio

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "tests/support/ModuleSession.h"
+#include "tests/support/janela_apoio.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -22,24 +23,7 @@
 
 namespace apoio {
 
-struct Sessao {
-    QTemporaryDir dir;
-    std::unique_ptr<TestDatabase> banco;
-    std::unique_ptr<db::Database> host;
-    QStringList erros; // what reached the module's error handler
-
-    void iniciar() {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        testing::writeSiteSettings(dir);
-        banco = std::make_unique<TestDatabase>();
-        host = testing::hostSession(*banco, 1);
-        modulo::startup();
-        Data_Base().adopt(host->handle());
-        ModuleApplication::instance()->setExceptionHandler(
-            [this](const std::exception& e) { erros << QString::fromUtf8(e.what()); });
-    }
-    void encerrar() { modulo::shutdown(); }
-};
+using testing::Sessao;
 
 inline int geracao = 0;
 
@@ -103,27 +87,9 @@ inline void quandoMensagem(std::function<void(QMessageBox*)> passos) {
     timer->start(10);
 }
 
-// Types text, non-ASCII characters included.
-inline void digitar(QWidget* w, const QString& texto) {
-    for (const QChar c : texto) {
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-inline void substituirTexto(QLineEdit* e, const QString& texto) {
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    digitar(e, texto);
-}
-
-// A double click as the window system delivers it: press, release, double click, release.
-inline void duploClique(QWidget* w, const QPoint& p) {
-    QTest::mouseClick(w, Qt::LeftButton, {}, p);
-    QTest::mouseDClick(w, Qt::LeftButton, {}, p);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, p);
-}
+using testing::digitar;
+using testing::duploClique;
+using testing::teclar;
 
 inline void clicarTitulo(ui::DataGrid* grade, int coluna) {
     QHeaderView* h = grade->view()->header();

@@ -28,22 +28,13 @@
 
 namespace consulta_apoio {
 
-struct Sessao {
-    QTemporaryDir dir;
-    std::unique_ptr<TestDatabase> banco;
-    std::unique_ptr<db::Database> host;
-    QStringList erros; // what reached the module's error handler
+// The shared session, with the beeps counted and PORT.INI read from the
+// test's own folder.
+struct Sessao : testing::Sessao {
     int bipes = 0;
 
     void iniciar() {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        testing::writeSiteSettings(dir);
-        banco = std::make_unique<TestDatabase>();
-        host = testing::hostSession(*banco, 1);
-        modulo::startup();
-        Data_Base().adopt(host->handle());
-        ModuleApplication::instance()->setExceptionHandler(
-            [this](const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+        testing::Sessao::iniciar();
         som::bipe = [this] { ++bipes; };
         // PORT.INI is read from the working folder.
         QDir::setCurrent(dir.path());
