@@ -61,7 +61,8 @@ const PeriodoEtiquetas& periodoEtiquetas(DataEtiqueta data) {
 }
 
 void SecoesAtivas::ativa(const QString& secao, const QString& parametro, const Variant& valor) {
-    secoes << secao;
+    if (!secoes.contains(secao))
+        secoes << secao;
     if (!parametro.isEmpty())
         liga(parametro, valor);
 }

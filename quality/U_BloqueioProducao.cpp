@@ -28,6 +28,10 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget* parent)
     setWindowTitle("Controle de Qualidade");
     setWindowState(Qt::WindowMaximized);
 
+    linhas_ = new db::Query(Data_Base(), this);
+    linhas_->setObjectName("Q_Linha");
+    linhas_->setSqlText(sqlResource("linhas_producao.sql"));
+
     montaBarraFerramentas();
     auto* corpo = new QWidget(this);
     auto* layout = new QVBoxLayout(corpo);
@@ -107,10 +111,10 @@ void TF_BloqueioProducao::FormShow() {
 
     // The lookups' company when none is chosen: the first production line's
     // the user may see.
-    db::Query linhas(Data_Base());
-    linhas.setSqlText(sqlResource("linhas_producao.sql"));
-    linhas.open();
-    parametros.empresaDasLinhas = linhas.isEmpty() ? 0 : linhas.field("CODIGO_EMPRESA").asInteger();
+    linhas_->close();
+    linhas_->open();
+    parametros.empresaDasLinhas =
+        linhas_->isEmpty() ? 0 : linhas_->field("CODIGO_EMPRESA").asInteger();
 
     {
         const QSignalBlocker quiet(abas_);

@@ -5,8 +5,6 @@
 
 #include <array>
 
-class AbaBloqueios;
-class AbaEtiquetas;
 class BarraEmpresa;
 class QTabWidget;
 class QToolButton;
@@ -49,6 +47,7 @@ private:
     QToolButton* limparFiltro_ = nullptr;
     BarraEmpresa* empresa_ = nullptr;
     QTabWidget* abas_ = nullptr;
+    db::Query* linhas_ = nullptr; // the production lines the user may see
     std::array<AbaControle*, 3> controles_{};
 };
 
