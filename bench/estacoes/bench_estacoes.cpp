@@ -34,6 +34,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/ui/RadioGroup.h"
 #include "quality/U_BloqueioProducao.h"
+#include "tests/support/janela_apoio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,14 +113,16 @@ Comando comando(const QString& nome, const db::Query& q, const QString& label) {
 
 // The label search of the quality form: the statement and values the form
 // binds for a label number typed in, as it runs it.
-db::Query& buscaDoFormulario(TF_BloqueioProducao& f, const QString& label) {
-    f.edtEmpresa->setValue(1);
-    f.edtAlmoxarifado->setValue(101);
-    f.RdG_Situacao->setItemIndex(2);          // "Todos"
-    f.RdG_SituacaoEtiquetas->setItemIndex(1); // "Todas"
-    f.edtEtiqueta->setText(label);
-    f.edtEtiquetaExit();
-    return *f.Q_LoteEntrada;
+db::Query& buscaDoFormulario(const QWidget& f, const QString& label) {
+    using testing::filho;
+    filho<TNumEdit>(f, "edtEmpresa")->setValue(1);
+    filho<TNumEdit>(f, "edtAlmoxarifado")->setValue(101);
+    filho<TRadioGroup>(f, "RdG_Situacao")->setItemIndex(2);          // "Todos"
+    filho<TRadioGroup>(f, "RdG_SituacaoEtiquetas")->setItemIndex(1); // "Todas"
+    auto* etiqueta = filho<QLineEdit>(f, "edtEtiqueta");
+    etiqueta->setText(label);
+    QTest::keyClick(etiqueta, Qt::Key_Return); // Enter in the field searches
+    return *filho<db::Query>(f, "Q_LoteEntrada");
 }
 
 struct Scripts {

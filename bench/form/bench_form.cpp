@@ -21,7 +21,10 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridExport.h"
+#include "platform/ui/GridModel.h"
+#include "platform/ui/RadioGroup.h"
 #include "quality/U_BloqueioProducao.h"
+#include "tests/support/janela_apoio.h"
 
 #include <libpq-fe.h>
 
@@ -243,27 +246,44 @@ struct Filter {
     long long salesOrder = 0;
 };
 
-void setFilters(TF_BloqueioProducao& f, const Filter& filter) {
-    f.edtEmpresa->setValue(1);
-    f.edtAlmoxarifado->setValue(101);
-    f.RdG_Situacao->setItemIndex(2);          // "Todos"
-    f.RdG_SituacaoEtiquetas->setItemIndex(1); // "Todas"
-    f.edtProduto->setValue(filter.product);
-    f.edtPallet->setValue(double(filter.pallet));
-    f.edtCamara->setValue(filter.chamber);
-    f.edtEndereco->setValue(double(filter.address));
-    f.edtOrdemVenda->setValue(double(filter.salesOrder));
-    f.edtEtiqueta->setText(filter.label);
+// The form's parts, by object name.
+template <class T = QWidget> T* part(const QWidget& f, const char* name) {
+    return testing::filho<T>(f, name);
+}
+
+db::Query& labels(const QWidget& f) {
+    return *part<db::Query>(f, "Q_LoteEntrada");
+}
+
+ui::DataGrid& labelsGrid(const QWidget& f) {
+    return *part<ui::DataGrid>(f, "cxGridLoteEntrada");
+}
+
+// The filters set straight into the fields, outside the clock; what is timed
+// is the search the user starts.
+void setFilters(const QWidget& f, const Filter& filter) {
+    part<TNumEdit>(f, "edtEmpresa")->setValue(1);
+    part<TNumEdit>(f, "edtAlmoxarifado")->setValue(101);
+    part<TRadioGroup>(f, "RdG_Situacao")->setItemIndex(2);          // "Todos"
+    part<TRadioGroup>(f, "RdG_SituacaoEtiquetas")->setItemIndex(1); // "Todas"
+    part<TNumEdit>(f, "edtProduto")->setValue(filter.product);
+    part<TNumEdit>(f, "edtPallet")->setValue(double(filter.pallet));
+    part<TNumEdit>(f, "edtCamara")->setValue(filter.chamber);
+    part<TNumEdit>(f, "edtEndereco")->setValue(double(filter.address));
+    part<TNumEdit>(f, "edtOrdemVenda")->setValue(double(filter.salesOrder));
+    part<QLineEdit>(f, "edtEtiqueta")->setText(filter.label);
     const bool dates = filter.from.isValid();
-    f.ckbDataProducao->setChecked(dates);
-    for (ui::DateEdit* e : {f.edtDataProducaoIni, f.edtDataProducaoFim}) {
+    part<QCheckBox>(f, "ckbDataProducao")->setChecked(dates);
+    auto* fromEdit = part<ui::DateEdit>(f, "edtDataProducaoIni");
+    auto* toEdit = part<ui::DateEdit>(f, "edtDataProducaoFim");
+    for (ui::DateEdit* e : {fromEdit, toEdit}) {
         e->setEnabled(dates);
         if (!dates)
             e->clearValue();
     }
     if (dates) {
-        f.edtDataProducaoIni->setDate(filter.from);
-        f.edtDataProducaoFim->setDate(filter.to);
+        fromEdit->setDate(filter.from);
+        toEdit->setDate(filter.to);
     }
 }
 
@@ -279,18 +299,21 @@ Timing timed(TF_BloqueioProducao& f, const std::function<void()>& run) {
     Timing r;
     r.call = msSince(t);
     QApplication::processEvents();
-    f.cxGridLoteEntrada->grab();
+    labelsGrid(f).grab();
     r.shown = msSince(t);
     return r;
 }
 
-// A typed label is searched as users do it: by leaving the label field.
+// A search as users start it: Localizar, or Enter in the label field when
+// a label is typed.
 Timing search(TF_BloqueioProducao& f) {
+    auto* label = part<QLineEdit>(f, "edtEtiqueta");
+    auto* find = part<QAbstractButton>(f, "B_Localizar");
     return timed(f, [&] {
-        if (f.edtEtiqueta->text().isEmpty())
-            f.B_LocalizarClick();
+        if (label->text().isEmpty())
+            find->click();
         else
-            f.edtEtiquetaExit();
+            QTest::keyClick(label, Qt::Key_Return);
     });
 }
 
@@ -344,16 +367,15 @@ void memory(TF_BloqueioProducao& f, db::Database& host, long beforeKb) {
     setFilters(f, {0, from, dayForRows(host, from, 200000)});
     search(f);
     const long listedKb = statusKb("VmRSS:");
-    const int rows = f.Q_LoteEntrada->recordCount();
+    const int rows = labels(f).recordCount();
     line("rows listed", QString::number(rows));
     line("resident before the form", QString::number(beforeKb / 1024.0, 'f', 1) + " MiB");
     line("resident with the form shown, empty", QString::number(shownKb / 1024.0, 'f', 1) + " MiB");
     line("resident with the rows listed", QString::number(listedKb / 1024.0, 'f', 1) + " MiB");
     line("bytes per row (from before the form)", f1((listedKb - beforeKb) * 1024.0 / rows));
     line("bytes per row (from the empty form)", f1((listedKb - shownKb) * 1024.0 / rows));
-    line("query cache bytes per row", f1(double(f.Q_LoteEntrada->cache().memoryUsed()) / rows) +
-                                          " (" + QString::number(f.Q_LoteEntrada->fieldCount()) +
-                                          " columns)");
+    line("query cache bytes per row", f1(double(labels(f).cache().memoryUsed()) / rows) + " (" +
+                                          QString::number(labels(f).fieldCount()) + " columns)");
     bench::summary(QStringLiteral("form: resident bytes per listed row (200k)"),
                    (listedKb - shownKb) * 1024.0 / rows, bench::kNoReference, "B/row", "");
 }
@@ -376,7 +398,7 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
     const double firstServer = backendCpuMs();
     const Timing first = search(f);
     const double firstServerMs = backendCpuMs() - firstServer;
-    const db::Query& q = *f.Q_LoteEntrada;
+    const db::Query& q = labels(f);
     const PsqlStatement s = forPsql(q);
     psql.run(QStringLiteral("DEALLOCATE ALL;"));
     psql.run(s.prepare);
@@ -585,8 +607,8 @@ ui::ColumnFilter mostRows(const db::Query& q) {
 
 // The parts of a walk over the visible rows, each alone.
 void walkParts(TF_BloqueioProducao& f) {
-    ui::DataGrid& grid = *f.cxGridLoteEntrada;
-    db::Query& q = *f.Q_LoteEntrada;
+    ui::DataGrid& grid = labelsGrid(f);
+    db::Query& q = labels(f);
     std::vector<int> rows;
     const bench::Samples listing = repeated(f, [&] {
         grid.expandAll();
@@ -618,23 +640,33 @@ void selection(TF_BloqueioProducao& f, db::Database& host) {
     const Timing listed = search(f);
     line("rows listed, production " + from.toString(Qt::ISODate) + " to " +
              to.toString(Qt::ISODate),
-         QString::number(f.Q_LoteEntrada->recordCount()) + " in " + f1(listed.shown) + " ms");
-    const int aba = TF_BloqueioProducao::AbaEtiquetas;
-    const bench::Samples all = repeated(f, [&] { f.selecionarTodos(aba); });
+         QString::number(labels(f).recordCount()) + " in " + f1(listed.shown) + " ms");
+    auto* selectAll = part<QAbstractButton>(f, "b_SelecionarTodos");
+    auto* invert = part<QAbstractButton>(f, "b_InverterSelecao");
+    ui::DataGrid& grid = labelsGrid(f);
+    // One tick changed in the first visible row: the totals follow over
+    // every ticked row.
+    auto tickOne = [&] {
+        ui::GridModel* model = grid.model();
+        const QModelIndex cell =
+            model->indexOfSourceRow(grid.visibleRows().front(), grid.columnIndex("SELECIONADO"));
+        const bool ticked = model->data(cell, Qt::CheckStateRole).toInt() == Qt::Checked;
+        model->setData(cell, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    };
+    const bench::Samples all = repeated(f, [&] { selectAll->click(); });
     line("select all, no grid filter (query re-run)", all.text());
-    line("totals, every row ticked", repeated(f, [&] { f.atualizarTotais(aba); }).text());
-    line("invert, no grid filter", repeated(f, [&] { f.inverterSelecao(aba); }).text());
+    line("one tick, totals over every row ticked", repeated(f, tickOne).text());
+    line("invert, no grid filter", repeated(f, [&] { invert->click(); }).text());
     bench::summary(QStringLiteral("form: select all over 100k rows (query re-run)"), all.median(),
                    bench::kNoReference, "ms", "");
 
-    ui::DataGrid& grid = *f.cxGridLoteEntrada;
-    const Timing filtering = timed(
-        f, [&] { grid.setColumnFilter(grid.columnIndex("STATUS"), mostRows(*f.Q_LoteEntrada)); });
+    const Timing filtering =
+        timed(f, [&] { grid.setColumnFilter(grid.columnIndex("STATUS"), mostRows(labels(f))); });
     line("grid filter on STATUS set", QString::number(grid.visibleRows().size()) +
                                           " rows visible, " + f1(filtering.shown) + " ms");
-    line("select all, grid filtered (walk)", repeated(f, [&] { f.selecionarTodos(aba); }).text());
-    line("totals, visible rows ticked", repeated(f, [&] { f.atualizarTotais(aba); }).text());
-    line("invert, grid filtered (walk)", repeated(f, [&] { f.inverterSelecao(aba); }).text());
+    line("select all, grid filtered (walk)", repeated(f, [&] { selectAll->click(); }).text());
+    line("one tick, totals over the visible rows ticked", repeated(f, tickOne).text());
+    line("invert, grid filtered (walk)", repeated(f, [&] { invert->click(); }).text());
     walkParts(f);
     grid.clearFilters();
 }
@@ -695,7 +727,7 @@ double exportThroughForm(TF_BloqueioProducao& f, const QString& path) {
     };
     QElapsedTimer t;
     t.start();
-    f.Spb_ExportaExcel->click();
+    part<QAbstractButton>(f, "Spb_ExportaExcel")->click();
     const double ms = msSince(t);
     modalHook = nullptr;
     if (!QFile::exists(path))
@@ -709,7 +741,7 @@ void exportList(TF_BloqueioProducao& f, db::Database& host) {
     setFilters(f, {0, from, dayForRows(host, from, 20000)});
     search(f);
     QTemporaryDir dir;
-    const ExtractedSheet sheet(f.cxGridLoteEntrada->exportView());
+    const ExtractedSheet sheet(labelsGrid(f).exportView());
     bench::Samples form, writer;
     bench::alternate(
         bench::rounds(),
@@ -825,8 +857,7 @@ int main(int argc, char** argv) {
         if (partWanted("rowsecurity")) {
             setFilters(*form, cases[1].filter);
             search(*form);
-            rowSecurityCost(conninfo, "labels of product 1001, March 2024", *form->Q_LoteEntrada,
-                            5);
+            rowSecurityCost(conninfo, "labels of product 1001, March 2024", labels(*form), 5);
         }
         if (partWanted("selection"))
             selection(*form, host);

@@ -13,6 +13,7 @@
 #include "platform/ui/DataGrid.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/support/ModuleSession.h"
+#include "tests/support/janela_apoio.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -564,15 +565,18 @@ private slots:
         });
         FormPtr<TF_BloqueioProducao> form = TF_Single_Form5::create<TF_BloqueioProducao>();
         form->show();
-        form->edtEmpresa->setValue(1);
-        form->edtAlmoxarifado->setValue(101);
-        form->B_Localizar->click();
-        QVERIFY(form->Q_LoteEntrada->recordCount() > 0);
-        const int listadas = form->Q_LoteEntrada->recordCount();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        db::Query& etiquetas = *filho<db::Query>(*form, "Q_LoteEntrada");
+        auto* localizar = filho<QToolButton>(*form, "B_Localizar");
+        digitarESair(filho<QLineEdit>(*form, "edtEmpresa"), "1");
+        digitarESair(filho<QLineEdit>(*form, "edtAlmoxarifado"), "101");
+        localizar->click();
+        QVERIFY(etiquetas.recordCount() > 0);
+        const int listadas = etiquetas.recordCount();
 
         t->superExec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid));
         Respondedor respostas(QMessageBox::Yes);
-        form->B_Localizar->click();
+        localizar->click();
         QCOMPARE(respostas.vistos, QStringList({"MsgConexaoPerdida", ""}));
         QCOMPARE(respostas.textos[0], MensagemConexaoPerdida);
         QCOMPARE(respostas.textos[1], QString("Conexão com o banco de dados restabelecida."));
@@ -581,9 +585,9 @@ private slots:
         QVERIFY(scalar(Data_Base(), "SELECT pg_backend_pid()") != pid);
         QCOMPARE(EmpresaAtual().toInt(), 1);
         respostas.limpa();
-        form->B_Localizar->click();
+        localizar->click();
         QVERIFY(respostas.vistos.isEmpty());
-        QCOMPARE(form->Q_LoteEntrada->recordCount(), listadas);
+        QCOMPARE(etiquetas.recordCount(), listadas);
         form.reset();
     }
 

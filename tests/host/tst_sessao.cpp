@@ -9,6 +9,7 @@
 #include "module/ModuleEntry.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/support/ModuleSession.h"
+#include "tests/support/janela_apoio.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
@@ -97,8 +98,8 @@ private slots:
         FormPtr<TF_BloqueioProducao> form = TF_Single_Form5::create<TF_BloqueioProducao>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->findChild<TNumEdit*>("edtEmpresa")->setValue(1);
-        form->findChild<TNumEdit*>("edtAlmoxarifado")->setValue(101);
+        digitarESair(filho<QLineEdit>(*form, "edtEmpresa"), "1");
+        digitarESair(filho<QLineEdit>(*form, "edtAlmoxarifado"), "101");
 
         db::Database other;
         other.setParams(t->loginParams(TestDatabase::state("CQ_PG_SUPERUSER")));
@@ -113,14 +114,14 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        form->findChild<QAbstractButton*>("B_Localizar")->click();
+        filho<QAbstractButton>(*form, "B_Localizar")->click();
         QCOMPARE(shown, QString("Registro bloqueado por outra estação. Aguarde alguns instantes e "
                                 "tente novamente."));
         QVERIFY(clock.elapsed() < 60000);
 
         other.execute("ROLLBACK");
-        form->findChild<QAbstractButton*>("B_Localizar")->click();
-        QVERIFY(form->Q_LoteEntrada->recordCount() > 0);
+        filho<QAbstractButton>(*form, "B_Localizar")->click();
+        QVERIFY(filho<db::Query>(*form, "Q_LoteEntrada")->recordCount() > 0);
     }
 };
 

@@ -22,23 +22,25 @@ using namespace bloqueio_apoio;
 
 namespace {
 
-using F = TF_BloqueioProducao;
-
 // The filter widgets of a blocks tab, by object name.
-struct NomesAba {
+struct FiltrosAba {
     int aba;
     const char *caixaData, *legendaData, *inicio, *fim;
     const char *caixaDocumento, *operador, *documento;
 };
-const NomesAba Documentos{F::AbaDocumentos,         "CkB_DataBloqueio",      "Label4",
-                          "Edt_DataBloqueioInicio", "Edt_DataBloqueioFinal", "CkB_Documentos",
-                          "ComboOperador",          "Edt_Documento"};
-const NomesAba Devolucoes{
-    F::AbaDevolucoes,         "CkB_Periodo",           "Label10",
-    "Edt_PeriodoInicio",      "Edt_PeriodoFinal",      "CkB_DocumentoDevolucao",
-    "ComboOperadorDevolucao", "Edt_DocumentoDevolucao"};
-const NomesAba& nomesDa(int aba) {
-    return aba == F::AbaDocumentos ? Documentos : Devolucoes;
+const FiltrosAba Documentos{
+    AbaDocumentos,           "CkB_DataBloqueio", "Label4",        "Edt_DataBloqueioInicio",
+    "Edt_DataBloqueioFinal", "CkB_Documentos",   "ComboOperador", "Edt_Documento"};
+const FiltrosAba Devolucoes{AbaDevolucoes,
+                            "CkB_Periodo",
+                            "Label10",
+                            "Edt_PeriodoInicio",
+                            "Edt_PeriodoFinal",
+                            "CkB_DocumentoDevolucao",
+                            "ComboOperadorDevolucao",
+                            "Edt_DocumentoDevolucao"};
+const FiltrosAba& nomesDa(int aba) {
+    return aba == AbaDocumentos ? Documentos : Devolucoes;
 }
 
 } // namespace
@@ -52,14 +54,9 @@ class TestAbasBloqueio : public QObject {
     Sessao s;
     FormPtr<TF_BloqueioProducao> form;
 
-    template <class W> W* w(const char* nome) {
-        W* widget = form->findChild<W*>(nome);
-        if (!widget)
-            qFatal("no widget %s", nome);
-        return widget;
-    }
+    template <class W = QWidget> W* w(const char* nome) { return filho<W>(*form, nome); }
 
-    db::Query& lista(int aba) { return *form->lista(aba).query; }
+    db::Query& lista(int aba) { return consultaDaAba(*form, aba); }
 
     // The blocks a tab lists, in its order.
     QString blocos(int aba) {
@@ -79,30 +76,20 @@ class TestAbasBloqueio : public QObject {
         return -1;
     }
 
-    void empresa(int codigo) {
-        form->edtEmpresa->setValue(codigo);
-        form->edtEmpresaExit();
-    }
+    void empresa(int codigo) { digitarCodigo(*form, "edtEmpresa", codigo); }
 
     // Company 1 on the tab, which searches at once.
     void abrirAba(int aba) {
         empresa(1);
-        form->PgC_ControleQualidade->setCurrentIndex(aba);
+        escolherAba(*form, aba);
         QVERIFY(lista(aba).active());
     }
 
-    void ativar() {
-        form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form.get()))
-            qWarning("the form did not become active");
-    }
+    void ativar() { testing::ativar(form.get()); }
 
     // Types into a field and leaves it with Tab, as a user does.
     Resposta digitar(QLineEdit* campo, const QString& texto) {
-        ativar();
-        campo->setFocus();
-        campo->clear();
-        QTest::keyClicks(campo, texto);
+        testing::digitar(campo, texto);
         return responder([&] { QTest::keyClick(campo, Qt::Key_Tab); });
     }
 
@@ -117,8 +104,8 @@ class TestAbasBloqueio : public QObject {
 
     QStringList botoes(QToolButton* detalhes) {
         QStringList r;
-        for (QToolButton* b :
-             {form->B_ConsultaEtiqueta, form->B_Bloquear, form->B_Desbloquear, detalhes})
+        for (QToolButton* b : {w<QToolButton>("B_ConsultaEtiqueta"), w<QToolButton>("B_Bloquear"),
+                               w<QToolButton>("B_Desbloquear"), detalhes})
             r << (b->isEnabled() ? "on" : "off");
         return r;
     }
@@ -138,7 +125,7 @@ private slots:
         form = TF_Single_Form5::create<TF_BloqueioProducao>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QCOMPARE(form->V_AtivaBloqueioDevolucao, 1);
+        QVERIFY(abas(*form)->isTabVisible(AbaDevolucoes));
     }
 
     void cleanup() {
@@ -151,18 +138,18 @@ private slots:
 
     void companyIsRequired_data() {
         QTest::addColumn<int>("aba");
-        QTest::newRow("documents") << int(F::AbaDocumentos);
-        QTest::newRow("returns") << int(F::AbaDevolucoes);
+        QTest::newRow("documents") << int(AbaDocumentos);
+        QTest::newRow("returns") << int(AbaDevolucoes);
     }
 
     void companyIsRequired() {
         QFETCH(int, aba);
-        form->PgC_ControleQualidade->setCurrentIndex(aba);
+        escolherAba(*form, aba);
         ativar();
-        const Resposta r = responder([&] { form->B_Localizar->click(); });
+        const Resposta r = responder([&] { w<QToolButton>("B_Localizar")->click(); });
         QCOMPARE(r.texto, QString("Atenção! Informe o campo Empresa!"));
         QVERIFY(!lista(aba).active());
-        QCOMPARE(form->focusWidget(), form->edtEmpresa);
+        QCOMPARE(form->focusWidget(), w<TNumEdit>("edtEmpresa"));
     }
 
     // Ticking the date box (here through its caption) gives both dates the
@@ -171,7 +158,7 @@ private slots:
 
     void dateBoxTakesTheServerDay() {
         QFETCH(int, aba);
-        const NomesAba& n = nomesDa(aba);
+        const FiltrosAba& n = nomesDa(aba);
         abrirAba(aba);
         auto* inicio = w<ui::DateEdit>(n.inicio);
         auto* fim = w<ui::DateEdit>(n.fim);
@@ -204,8 +191,8 @@ private slots:
         const QString ordem = "ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data "
                               "Bloqueio Inicial. Por favor verifique.";
         const QString documento = "Atenção! Favor informar o documento para a opção \"Contendo\".";
-        for (int aba : {int(F::AbaDocumentos), int(F::AbaDevolucoes)}) {
-            const char* nome = aba == F::AbaDocumentos ? "documents" : "returns";
+        for (int aba : {int(AbaDocumentos), int(AbaDevolucoes)}) {
+            const char* nome = aba == AbaDocumentos ? "documents" : "returns";
             QTest::addRow("%s no start", nome) << aba << 0 << falta.arg("Inicial");
             QTest::addRow("%s no end", nome) << aba << 1 << falta.arg("Final");
             QTest::addRow("%s end before start", nome) << aba << 2 << ordem;
@@ -217,7 +204,7 @@ private slots:
         QFETCH(int, aba);
         QFETCH(int, caso);
         QFETCH(QString, aviso);
-        const NomesAba& n = nomesDa(aba);
+        const FiltrosAba& n = nomesDa(aba);
         abrirAba(aba);
         auto* inicio = w<ui::DateEdit>(n.inicio);
         auto* fim = w<ui::DateEdit>(n.fim);
@@ -231,7 +218,7 @@ private slots:
         if (caso == 2)
             inicio->setDate(fim->value().date().addDays(1));
         ativar();
-        const Resposta r = responder([&] { form->B_Localizar->click(); });
+        const Resposta r = responder([&] { w<QToolButton>("B_Localizar")->click(); });
         QCOMPARE(r.texto, aviso);
         QVERIFY(!lista(aba).active());
         if (caso < 3)
@@ -246,7 +233,7 @@ private slots:
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<QString>("mostrado");
         QTest::addColumn<QString>("esperado");
-        const int d = F::AbaDocumentos, r = F::AbaDevolucoes;
+        const int d = AbaDocumentos, r = AbaDevolucoes;
         QTest::newRow("starts with") << d << "Iniciado"
                                      << "NC-2024-00"
                                      << "NC-2024-00"
@@ -279,7 +266,7 @@ private slots:
         QFETCH(QString, digitado);
         QFETCH(QString, mostrado);
         QFETCH(QString, esperado);
-        const NomesAba& n = nomesDa(aba);
+        const FiltrosAba& n = nomesDa(aba);
         abrirAba(aba);
         w<QCheckBox>(n.caixaDocumento)->click();
         QVERIFY(!lista(aba).active());
@@ -307,7 +294,7 @@ private slots:
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<QString>("aviso");
         QTest::addColumn<QString>("descricao");
-        const int d = F::AbaDocumentos, r = F::AbaDevolucoes;
+        const int d = AbaDocumentos, r = AbaDevolucoes;
         QTest::newRow("sector") << d << "edtSetorResponsavel"
                                 << "" << 0 << "30"
                                 << ""
@@ -402,7 +389,7 @@ private slots:
         QFETCH(QString, digitado);
         QFETCH(QString, aviso);
         QFETCH(QString, descricao);
-        form->PgC_ControleQualidade->setCurrentIndex(aba);
+        escolherAba(*form, aba);
         if (!outro.isEmpty())
             w<TNumEdit>(qPrintable(outro))->setValue(valorOutro);
         auto* edt = w<TNumEdit>(qPrintable(campo));
@@ -424,7 +411,7 @@ private slots:
         QTest::addColumn<int>("valorOutro");
         QTest::addColumn<QStringList>("codigos");
         QTest::addColumn<QString>("descricao");
-        const int d = F::AbaDocumentos, r = F::AbaDevolucoes;
+        const int d = AbaDocumentos, r = AbaDevolucoes;
         QTest::newRow("reasons") << d << "edtMotivoBloqueio"
                                  << "" << 0 << QStringList{"1", "2", "3"}
                                  << "Suspeita de contaminação";
@@ -449,7 +436,7 @@ private slots:
         QFETCH(int, valorOutro);
         QFETCH(QStringList, codigos);
         QFETCH(QString, descricao);
-        form->PgC_ControleQualidade->setCurrentIndex(aba);
+        escolherAba(*form, aba);
         if (!outro.isEmpty())
             w<TNumEdit>(qPrintable(outro))->setValue(valorOutro);
         auto* edt = w<TNumEdit>(qPrintable(campo));
@@ -479,62 +466,64 @@ private slots:
     // After opening, the toolbar follows the first row only; closing the list
     // disables it and resets the totals. The weight shows three decimals.
     void buttonsFollowTheFirstRow() {
-        abrirAba(F::AbaDocumentos);
-        QCOMPARE(botoes(form->Spb_DetalhesDocumentosBloqueio),
+        abrirAba(AbaDocumentos);
+        QCOMPARE(botoes(w<QToolButton>("Spb_DetalhesDocumentosBloqueio")),
                  (QStringList{"off", "off", "on", "on"}));
-        ui::DataGrid* grade = form->Grid_DocumentosBloqueados;
+        ui::DataGrid* grade = w<ui::DataGrid>("Grid_DocumentosBloqueados");
         const int peso = grade->columnIndex("PESO_ETIQUETAS");
-        QCOMPARE(grade->model()->displayText(linhaDoBloco(F::AbaDocumentos, 1), peso),
+        QCOMPARE(grade->model()->displayText(linhaDoBloco(AbaDocumentos, 1), peso),
                  QString("97,900"));
-        form->SpeedButton3->click();
-        QVERIFY(form->Lbl_PesoDocumentoSelecionado->text() != "0,000");
+        w<QToolButton>("SpeedButton3")->click();
+        QVERIFY(w<QLabel>("Lbl_PesoDocumentoSelecionado")->text() != "0,000");
         w<QCheckBox>("CkB_Documentos")->click();
-        QCOMPARE(botoes(form->Spb_DetalhesDocumentosBloqueio),
+        QCOMPARE(botoes(w<QToolButton>("Spb_DetalhesDocumentosBloqueio")),
                  (QStringList{"off", "off", "off", "off"}));
-        QCOMPARE(form->Lbl_QtdeDocumentoSelecionado->text(), QString("0,00"));
-        QCOMPARE(form->Lbl_PesoDocumentoSelecionado->text(), QString("0,000"));
+        QCOMPARE(w<QLabel>("Lbl_QtdeDocumentoSelecionado")->text(), QString("0,00"));
+        QCOMPARE(w<QLabel>("Lbl_PesoDocumentoSelecionado")->text(), QString("0,000"));
 
         // Returns: "Analisado" lists 8 (all freed) before 7 (part freed).
-        form->PgC_ControleQualidade->setCurrentIndex(F::AbaDevolucoes);
-        form->RdG_SituacaoDevolucao->button(1)->click();
-        QCOMPARE(blocos(F::AbaDevolucoes), QString("8|7"));
-        QCOMPARE(botoes(form->Spb_DetalhesDevolucaoBloqueio),
+        escolherAba(*form, AbaDevolucoes);
+        w<TRadioGroup>("RdG_SituacaoDevolucao")->button(1)->click();
+        QCOMPARE(blocos(AbaDevolucoes), QString("8|7"));
+        QCOMPARE(botoes(w<QToolButton>("Spb_DetalhesDevolucaoBloqueio")),
                  (QStringList{"off", "off", "off", "off"}));
-        form->Grid_Devolucao->setCurrentRow(1);
-        QCOMPARE(lista(F::AbaDevolucoes).currentRow(), 1);
-        QCOMPARE(botoes(form->Spb_DetalhesDevolucaoBloqueio),
+        w<ui::DataGrid>("Grid_Devolucao")->setCurrentRow(1);
+        QCOMPARE(lista(AbaDevolucoes).currentRow(), 1);
+        QCOMPARE(botoes(w<QToolButton>("Spb_DetalhesDevolucaoBloqueio")),
                  (QStringList{"off", "off", "off", "off"}));
-        form->RdG_SituacaoDevolucao->button(0)->click();
-        QCOMPARE(blocos(F::AbaDevolucoes), QString("6"));
-        QCOMPARE(botoes(form->Spb_DetalhesDevolucaoBloqueio),
+        w<TRadioGroup>("RdG_SituacaoDevolucao")->button(0)->click();
+        QCOMPARE(blocos(AbaDevolucoes), QString("6"));
+        QCOMPARE(botoes(w<QToolButton>("Spb_DetalhesDevolucaoBloqueio")),
                  (QStringList{"off", "off", "on", "on"}));
-        QCOMPARE(form->Grid_Devolucao->model()->displayText(
-                     0, form->Grid_Devolucao->columnIndex("PESO_ETIQUETAS")),
-                 QString("54,100"));
+        QCOMPARE(
+            w<ui::DataGrid>("Grid_Devolucao")
+                ->model()
+                ->displayText(0, w<ui::DataGrid>("Grid_Devolucao")->columnIndex("PESO_ETIQUETAS")),
+            QString("54,100"));
     }
 
     // The clear action empties both tabs' filters and closes their lists;
     // the company stays.
     void clearActionResetsBothTabs() {
-        abrirAba(F::AbaDevolucoes);
+        abrirAba(AbaDevolucoes);
         w<QCheckBox>("CkB_Periodo")->click();
         w<QCheckBox>("CkB_DocumentoDevolucao")->click();
-        form->RdG_SituacaoDevolucao->setItemIndex(2);
-        form->Edt_Pedido->setValue(9001);
-        form->Edt_BO->setValue(301);
-        form->Lbl_DescricaoBO->setText("x");
-        form->PgC_ControleQualidade->setCurrentIndex(F::AbaDocumentos);
+        w<TRadioGroup>("RdG_SituacaoDevolucao")->setItemIndex(2);
+        w<TNumEdit>("Edt_Pedido")->setValue(9001);
+        w<TNumEdit>("Edt_BO")->setValue(301);
+        w<QLabel>("Lbl_DescricaoBO")->setText("x");
+        escolherAba(*form, AbaDocumentos);
         w<QCheckBox>("CkB_DataBloqueio")->click();
         w<QCheckBox>("CkB_Documentos")->click();
-        form->Edt_Documento->setText("NC");
-        form->edtSetorResponsavel->setValue(10);
-        form->edtMotivoBloqueio->setValue(1);
-        form->Lbl_SetorResponsavel->setText("Qualidade");
-        form->B_Localizar->click();
-        QVERIFY(lista(F::AbaDocumentos).active());
+        w<QLineEdit>("Edt_Documento")->setText("NC");
+        w<TNumEdit>("edtSetorResponsavel")->setValue(10);
+        w<TNumEdit>("edtMotivoBloqueio")->setValue(1);
+        w<QLabel>("Lbl_SetorResponsavel")->setText("Qualidade");
+        w<QToolButton>("B_Localizar")->click();
+        QVERIFY(lista(AbaDocumentos).active());
 
-        form->B_LimparFiltro->click();
-        QVERIFY(!lista(F::AbaDocumentos).active());
+        w<QToolButton>("B_LimparFiltro")->click();
+        QVERIFY(!lista(AbaDocumentos).active());
         for (const char* caixa :
              {"CkB_DataBloqueio", "CkB_Documentos", "CkB_Periodo", "CkB_DocumentoDevolucao"})
             QVERIFY2(!w<QCheckBox>(caixa)->isChecked(), caixa);
@@ -545,52 +534,59 @@ private slots:
             QVERIFY2(campo->isEmpty() && !campo->isEnabled(), data);
             QCOMPARE(campo->palette().color(QPalette::Base), desligado);
         }
-        QVERIFY(form->Edt_Documento->text().isEmpty() && !form->Edt_Documento->isEnabled());
-        QCOMPARE(form->ComboOperador->currentIndex(), -1);
+        QVERIFY(w<QLineEdit>("Edt_Documento")->text().isEmpty() &&
+                !w<QLineEdit>("Edt_Documento")->isEnabled());
+        QCOMPARE(w<QComboBox>("ComboOperador")->currentIndex(), -1);
         for (TNumEdit* campo :
-             {form->edtSetorResponsavel, form->edtMotivoBloqueio, form->Edt_Pedido, form->Edt_BO})
+             {w<TNumEdit>("edtSetorResponsavel"), w<TNumEdit>("edtMotivoBloqueio"),
+              w<TNumEdit>("Edt_Pedido"), w<TNumEdit>("Edt_BO")})
             QCOMPARE(campo->Value(), 0.0L);
-        for (QLabel* rotulo : {form->Lbl_SetorResponsavel, form->Lbl_MotivoBloqueio,
-                               form->Lbl_DescricaoPedido, form->Lbl_DescricaoBO})
+        for (QLabel* rotulo : {w<QLabel>("Lbl_SetorResponsavel"), w<QLabel>("Lbl_MotivoBloqueio"),
+                               w<QLabel>("Lbl_DescricaoPedido"), w<QLabel>("Lbl_DescricaoBO")})
             QCOMPARE(rotulo->text(), QString("<Todos>"));
-        QCOMPARE(form->RdG_SituacaoDevolucao->ItemIndex(), 0);
-        QCOMPARE(form->edtEmpresa->Value(), 1.0L);
+        QCOMPARE(w<TRadioGroup>("RdG_SituacaoDevolucao")->ItemIndex(), 0);
+        QCOMPARE(w<TNumEdit>("edtEmpresa")->Value(), 1.0L);
     }
 
     // The detail of the current document opens maximized, in edit state, as
     // a release with "&Grava" off; its release makes the list search again.
     void documentDetailReleases() {
-        abrirAba(F::AbaDocumentos);
-        QCOMPARE(blocos(F::AbaDocumentos), QString("1|4|5"));
-        form->Grid_DocumentosBloqueados->setCurrentRow(linhaDoBloco(F::AbaDocumentos, 4));
+        abrirAba(AbaDocumentos);
+        QCOMPARE(blocos(AbaDocumentos), QString("1|4|5"));
+        w<ui::DataGrid>("Grid_DocumentosBloqueados")->setCurrentRow(linhaDoBloco(AbaDocumentos, 4));
         QStringList visto;
         int vezes = 0;
         const Resposta r = responder(
-            [&] { form->Spb_DetalhesDocumentosBloqueio->click(); }, QMessageBox::NoButton,
+            [&] { w<QToolButton>("Spb_DetalhesDocumentosBloqueio")->click(); },
+            QMessageBox::NoButton,
             [&](QWidget* janela) {
                 auto* d = qobject_cast<TF_BloqueioProducaoDetalheDocumento*>(janela);
                 if (!d || vezes++)
                     return void(janela->close());
-                visto << d->objectName() << d->V_TipoOperacao
-                      << d->Qr_HistBloqueioLoteEntrada->field("NUMERO_DOCUMENTO").asString()
+                visto << d->objectName()
+                      << QString::number(filho<QToolButton>(*d, "B_Desbloqueio")->isVisible())
+                      << filho<db::Query>(*d, "Qr_HistBloqueioLoteEntrada")
+                             ->field("NUMERO_DOCUMENTO")
+                             .asString()
                       << QString::number(d->isMaximized())
-                      << QString::number(d->Qr_HistBloqueioLoteEntrada->state() ==
-                                         db::Query::State::Edit)
-                      << QString::number(d->B_Grava->isEnabled())
-                      << QString::number(d->Edt_NumeroDocumento->isEnabled())
-                      << QString::number(d->DBMemo1->isReadOnly());
-                d->Edt_SetorResponsavel->setText("20");
-                d->Edt_MotivoBloqueio->setText("11");
-                d->DBMemo2->setPlainText("Contaminação descartada em laboratório.");
-                QTimer::singleShot(0, d->B_Desbloqueio, &QToolButton::click);
+                      << QString::number(
+                             filho<db::Query>(*d, "Qr_HistBloqueioLoteEntrada")->state() ==
+                             db::Query::State::Edit)
+                      << QString::number(filho<QToolButton>(*d, "B_Grava")->isEnabled())
+                      << QString::number(filho<TDBEdit>(*d, "Edt_NumeroDocumento")->isEnabled())
+                      << QString::number(filho<TDBMemo>(*d, "DBMemo1")->isReadOnly());
+                preencher(*d, {{"Edt_SetorResponsavel", "20"},
+                               {"Edt_MotivoBloqueio", "11"},
+                               {"DBMemo2", "Contaminação descartada em laboratório."}});
+                clicarDepois(filho<QToolButton>(*d, "B_Desbloqueio"));
             });
         QVERIFY2(!r.vista, qPrintable(r.texto));
-        QCOMPARE(visto, (QStringList{"F_BloqueioProducaoDetalheDocumento", "D", "NC-2024-004", "1",
+        QCOMPARE(visto, (QStringList{"F_BloqueioProducaoDetalheDocumento", "1", "NC-2024-004", "1",
                                      "1", "0", "0", "1"}));
         QCOMPARE(bloco(4),
                  (QStringList{"2", "5", "Contaminação descartada em laboratório.", "True"}));
-        QVERIFY(lista(F::AbaDocumentos).active());
-        QCOMPARE(blocos(F::AbaDocumentos), QString("1|5"));
+        QVERIFY(lista(AbaDocumentos).active());
+        QCOMPARE(blocos(AbaDocumentos), QString("1|5"));
         QVERIFY(form->findChildren<TF_BloqueioProducaoDetalheDocumento*>().isEmpty());
     }
 
@@ -598,40 +594,42 @@ private slots:
     // detail opens empty, says so on release, stores nothing and the list
     // is searched again without the block.
     void documentReleasedMeanwhile() {
-        abrirAba(F::AbaDocumentos);
+        abrirAba(AbaDocumentos);
         s.outraEstacao()->execute("SELECT norda_pcp.desbloqueia_documento(5, 20, 11, "
                                   "'Liberado pela outra estação.')");
-        form->Grid_DocumentosBloqueados->setCurrentRow(linhaDoBloco(F::AbaDocumentos, 5));
+        w<ui::DataGrid>("Grid_DocumentosBloqueados")->setCurrentRow(linhaDoBloco(AbaDocumentos, 5));
         int vezes = 0, registros = -1;
         const Resposta r =
-            responder([&] { form->Spb_DetalhesDocumentosBloqueio->click(); }, QMessageBox::NoButton,
+            responder([&] { w<QToolButton>("Spb_DetalhesDocumentosBloqueio")->click(); },
+                      QMessageBox::NoButton,
                       [&](QWidget* janela) {
                           auto* d = qobject_cast<TF_BloqueioProducaoDetalheDocumento*>(janela);
                           if (!d || vezes++)
                               return void(janela->close());
-                          registros = d->Qr_HistBloqueioLoteEntrada->recordCount() +
-                                      d->Qr_Lote_Entrada->recordCount();
-                          d->Edt_SetorResponsavel->setText("10");
-                          d->Edt_MotivoBloqueio->setText("12");
-                          d->DBMemo2->setPlainText("Tentativa depois da outra estação.");
-                          QTimer::singleShot(0, d->B_Desbloqueio, &QToolButton::click);
+                          registros =
+                              filho<db::Query>(*d, "Qr_HistBloqueioLoteEntrada")->recordCount() +
+                              filho<db::Query>(*d, "Qr_Lote_Entrada")->recordCount();
+                          preencher(*d, {{"Edt_SetorResponsavel", "10"},
+                                         {"Edt_MotivoBloqueio", "12"},
+                                         {"DBMemo2", "Tentativa depois da outra estação."}});
+                          clicarDepois(filho<QToolButton>(*d, "B_Desbloqueio"));
                       });
         QCOMPARE(registros, 0);
         QVERIFY2(r.texto.startsWith("ATENÇÃO! O bloqueio do documento NC-2024-005 já foi "
                                     "desbloqueado por "),
                  qPrintable(r.texto));
         QCOMPARE(bloco(5), (QStringList{"2", "5", "Liberado pela outra estação.", "True"}));
-        QVERIFY(lista(F::AbaDocumentos).active());
-        QVERIFY(!blocos(F::AbaDocumentos).split('|').contains("5"));
+        QVERIFY(lista(AbaDocumentos).active());
+        QVERIFY(!blocos(AbaDocumentos).split('|').contains("5"));
     }
 
     // A return released in two steps from its detail: the list moves from
     // "Pendente de análise" to "Analisado / Liberado parcial", then "Liberado
     // Integral", and the block record carries the second step's data.
     void returnDetailReleasesInTwoSteps() {
-        abrirAba(F::AbaDevolucoes);
-        form->RdG_SituacaoDevolucao->button(2)->click();
-        QCOMPARE(blocos(F::AbaDevolucoes), QString("6|8|7"));
+        abrirAba(AbaDevolucoes);
+        w<TRadioGroup>("RdG_SituacaoDevolucao")->button(2)->click();
+        QCOMPARE(blocos(AbaDevolucoes), QString("6|8|7"));
         const struct {
             QString setor, motivo, parecer, situacao, resultado;
         } etapas[] = {
@@ -639,32 +637,32 @@ private slots:
             {"30", "12", "Segunda etapa: etiqueta aprovada.", "Analisado", "Liberado Integral"},
         };
         for (const auto& etapa : etapas) {
-            form->Grid_Devolucao->setCurrentRow(linhaDoBloco(F::AbaDevolucoes, 6));
-            QVERIFY(form->Spb_DetalhesDevolucaoBloqueio->isEnabled());
+            w<ui::DataGrid>("Grid_Devolucao")->setCurrentRow(linhaDoBloco(AbaDevolucoes, 6));
+            QVERIFY(w<QToolButton>("Spb_DetalhesDevolucaoBloqueio")->isEnabled());
             int vezes = 0;
             QString nome;
-            const Resposta r =
-                responder([&] { form->Spb_DetalhesDevolucaoBloqueio->click(); }, QMessageBox::Yes,
-                          [&](QWidget* janela) {
-                              auto* d = qobject_cast<TF_BloqueioProducaoDetalheDevolucao*>(janela);
-                              if (!d || vezes++)
-                                  return void(janela->close());
-                              nome = d->objectName();
-                              ui::DataGrid* grade = d->Grid_LoteEntrada;
-                              grade->model()->setData(grade->model()->indexOfSourceRow(
-                                                          grade->visibleRows().front(),
-                                                          grade->columnIndex("SELECIONADO")),
-                                                      Qt::Checked, Qt::CheckStateRole);
-                              d->Edt_SetorResponsavel->setText(etapa.setor);
-                              d->Edt_MotivoBloqueio->setText(etapa.motivo);
-                              d->DBMemo2->setPlainText(etapa.parecer);
-                              QTimer::singleShot(0, d->B_Desbloqueio, &QToolButton::click);
-                          });
+            const Resposta r = responder(
+                [&] { w<QToolButton>("Spb_DetalhesDevolucaoBloqueio")->click(); }, QMessageBox::Yes,
+                [&](QWidget* janela) {
+                    auto* d = qobject_cast<TF_BloqueioProducaoDetalheDevolucao*>(janela);
+                    if (!d || vezes++)
+                        return void(janela->close());
+                    nome = d->objectName();
+                    ui::DataGrid* grade = filho<ui::DataGrid>(*d, "Grid_LoteEntrada");
+                    grade->model()->setData(
+                        grade->model()->indexOfSourceRow(grade->visibleRows().front(),
+                                                         grade->columnIndex("SELECIONADO")),
+                        Qt::Checked, Qt::CheckStateRole);
+                    preencher(*d, {{"Edt_SetorResponsavel", etapa.setor},
+                                   {"Edt_MotivoBloqueio", etapa.motivo},
+                                   {"DBMemo2", etapa.parecer}});
+                    clicarDepois(filho<QToolButton>(*d, "B_Desbloqueio"));
+                });
             QCOMPARE(nome, QString("F_BloqueioProducaoDetalheDevolucao"));
             QCOMPARE(r.texto, QString("Confirma o Desbloqueio da(s) Etiqueta(s) selecionada(s)?"));
-            db::Query& q = lista(F::AbaDevolucoes);
+            db::Query& q = lista(AbaDevolucoes);
             QVERIFY(q.active());
-            const int l = linhaDoBloco(F::AbaDevolucoes, 6);
+            const int l = linhaDoBloco(AbaDevolucoes, 6);
             QCOMPARE(q.text(l, q.fieldIndex("SITUACAO_DESCRICAO")), etapa.situacao);
             QCOMPARE(q.text(l, q.fieldIndex("RESULTADO")), etapa.resultado);
             const QStringList registro = bloco(6);
@@ -673,9 +671,9 @@ private slots:
         }
         QCOMPARE(bloco(6), (QStringList{"3", "6", "Segunda etapa: etiqueta aprovada.", "True"}));
         // All freed: first in "Analisado", it leaves the buttons off.
-        form->RdG_SituacaoDevolucao->button(1)->click();
-        QCOMPARE(blocos(F::AbaDevolucoes), QString("6|8|7"));
-        QCOMPARE(botoes(form->Spb_DetalhesDevolucaoBloqueio),
+        w<TRadioGroup>("RdG_SituacaoDevolucao")->button(1)->click();
+        QCOMPARE(blocos(AbaDevolucoes), QString("6|8|7"));
+        QCOMPARE(botoes(w<QToolButton>("Spb_DetalhesDevolucaoBloqueio")),
                  (QStringList{"off", "off", "off", "off"}));
     }
 };

@@ -123,14 +123,11 @@ class TestAcoesBloqueio : public QObject {
     // once the timer that runs this is over.
     static void fill(QWidget* d, const QString& sector, const QString& reason,
                      const QString& document, const QString& note) {
-        digitar(filho<QLineEdit>(*d, "edtSetorResponsavel"), sector);
-        digitar(filho<QLineEdit>(*d, "edtMotivoBloqueio"), reason);
+        preencher(*d, {{"edtSetorResponsavel", sector}, {"edtMotivoBloqueio", reason}});
         if (!document.isEmpty())
-            digitar(filho<QLineEdit>(*d, "Edt_NumeroDocumento"), document);
-        auto* memo = filho<QPlainTextEdit>(*d, "Memo_Observacao");
-        memo->setFocus();
-        teclar(memo, note);
-        QTimer::singleShot(0, filho<QToolButton>(*d, "B_Bloquear"), &QToolButton::click);
+            preencher(*d, {{"Edt_NumeroDocumento", document}});
+        preencher(*d, {{"Memo_Observacao", note}});
+        clicarDepois(filho<QToolButton>(*d, "B_Bloquear"));
     }
 
     int blockedInDatabase(const QString& id) {

@@ -35,25 +35,6 @@
 using namespace testing;
 using namespace bloqueio_apoio;
 
-namespace {
-
-// The text of the message box that `action` shows, answered with its default button.
-QString messageOf(const std::function<void()>& action) {
-    QString text;
-    onNextModal([&](QWidget* w) {
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            text = box->text();
-            box->defaultButton() ? box->defaultButton()->click() : box->accept();
-        } else {
-            w->close();
-        }
-    });
-    action();
-    return text;
-}
-
-} // namespace
-
 class TestBloqueioProducao : public QObject {
     Q_OBJECT
 
@@ -151,11 +132,11 @@ private slots:
 
     void companyAndWarehouseAreRequired() {
         setCompanyAndWarehouse(0, 101);
-        QCOMPARE(messageOf([&] { w<QToolButton>("B_Localizar")->click(); }),
+        QCOMPARE(responder([&] { w<QToolButton>("B_Localizar")->click(); }).texto,
                  QString("Atenção! Informe o campo Empresa!"));
         QVERIFY(!labels().active());
         setCompanyAndWarehouse(1, 0);
-        QCOMPARE(messageOf([&] { w<QToolButton>("B_Localizar")->click(); }),
+        QCOMPARE(responder([&] { w<QToolButton>("B_Localizar")->click(); }).texto,
                  QString("Atenção! Informe o campo Almoxarifado!"));
         QVERIFY(!labels().active());
     }
@@ -163,17 +144,17 @@ private slots:
     // The plant user works with companies 1 and 3: company 2 is refused by
     // name, and its labels cannot be reached through the label field either.
     void otherCompanyIsRefused() {
-        QCOMPARE(messageOf([&] { digitarCodigo(*form, "edtEmpresa", 2); }),
+        QCOMPARE(responder([&] { digitarCodigo(*form, "edtEmpresa", 2); }).texto,
                  QString("ATENÇÃO! Usuário sem permissão para a Empresa informada. Por favor "
                          "verifique."));
         QCOMPARE(w<TNumEdit>("edtEmpresa")->Value(), 0.0);
         QCOMPARE(w<QLabel>("lblEmpresa")->text(), QString());
-        QCOMPARE(messageOf([&] { digitarCodigo(*form, "edtEmpresa", 99); }),
+        QCOMPARE(responder([&] { digitarCodigo(*form, "edtEmpresa", 99); }).texto,
                  QString("Empresa não Encontrada!"));
 
         const QString label = "100040"; // company 2, warehouse 201
         marcar(w<QCheckBox>("ckbEtiqueta"));
-        QCOMPARE(messageOf([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), label); }),
+        QCOMPARE(responder([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), label); }).texto,
                  QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
         QCOMPARE(w<TNumEdit>("edtEmpresa")->Value(), 0.0);
     }
@@ -247,7 +228,7 @@ private slots:
         QCOMPARE(column("STATUS").keys(), QStringList{"100015"});
 
         // A shipped label is not found, and the filters are cleared.
-        QCOMPARE(messageOf([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), "100004"); }),
+        QCOMPARE(responder([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), "100004"); }).texto,
                  QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
         QVERIFY(w<QLineEdit>("edtEtiqueta")->text().isEmpty());
         QCOMPARE(int(w<TNumEdit>("edtEmpresa")->Value()), 0);
@@ -266,9 +247,9 @@ private slots:
         QCOMPARE(w<QLabel>("txtPallet")->text(), QString("<Todas>"));
 
         // A small p is a label number.
-        QCOMPARE(messageOf([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), "p8001"); }),
+        QCOMPARE(responder([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), "p8001"); }).texto,
                  QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
-        QCOMPARE(messageOf([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), "P80X1"); }),
+        QCOMPARE(responder([&] { digitarESair(w<QLineEdit>("edtEtiqueta"), "P80X1"); }).texto,
                  QString("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
     }
 
@@ -291,12 +272,12 @@ private slots:
                 w<ui::DateEdit>("edtDataAbateFim")->isEmpty());
 
         setCompanyAndWarehouse(1, 101);
-        QCOMPARE(messageOf([&] { w<QToolButton>("B_Localizar")->click(); }),
+        QCOMPARE(responder([&] { w<QToolButton>("B_Localizar")->click(); }).texto,
                  QString("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor "
                          "verifique."));
         w<ui::DateEdit>("edtDataAbateIni")->setDate(QDate(2024, 3, 2));
         w<ui::DateEdit>("edtDataAbateFim")->setDate(QDate(2024, 3, 1));
-        QCOMPARE(messageOf([&] { w<QToolButton>("B_Localizar")->click(); }),
+        QCOMPARE(responder([&] { w<QToolButton>("B_Localizar")->click(); }).texto,
                  QString("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data "
                          "Bloqueio Inicial. Por favor verifique."));
         w<QCheckBox>("ckbDataProducao")->click();
@@ -354,7 +335,7 @@ private slots:
         clicar(w<TLinkLabel>("lblMostrarMenosMais"));
         TNumEdit* chamber = w<TNumEdit>("edtCamara");
         // Refused: the focus stays in the field.
-        QCOMPARE(messageOf([&] { digitarCodigo(*form, "edtCamara", 99); }),
+        QCOMPARE(responder([&] { digitarCodigo(*form, "edtCamara", 99); }).texto,
                  QString("ATENÇÃO! Camara não localizada.Por favor verifique."));
         QVERIFY(w<QLabel>("txtCamara")->text().isEmpty());
         QTRY_COMPARE(form->focusWidget(), static_cast<QWidget*>(chamber));

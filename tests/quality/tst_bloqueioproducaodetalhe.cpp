@@ -12,8 +12,6 @@
 
 #include <QScopeGuard>
 
-#include <chrono>
-#include <thread>
 
 using namespace bloqueio_apoio;
 
@@ -42,6 +40,8 @@ class TestBloqueioProducaoDetalhe : public QObject {
 
     db::Database& base() { return *s.host; }
 
+    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*dlg, nome); }
+
     void abrir(const QString& tipo, double empresa = 1, int tipoDocumento = 0) {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalhe>();
         dlg->tipoOperacao = tipo;
@@ -54,14 +54,14 @@ class TestBloqueioProducaoDetalhe : public QObject {
     // Fills the dialog as a user would leave it, without leaving the fields.
     void preencher(const QString& setor, const QString& motivo, const QString& documento,
                    const QString& texto) {
-        dlg->edtSetorResponsavel->setText(setor);
-        dlg->edtMotivoBloqueio->setText(motivo);
-        dlg->Edt_NumeroDocumento->setText(documento);
-        dlg->Memo_Observacao->setPlainText(texto);
+        testing::preencher(*dlg, {{"edtSetorResponsavel", setor},
+                                  {"edtMotivoBloqueio", motivo},
+                                  {"Edt_NumeroDocumento", documento},
+                                  {"Memo_Observacao", texto}});
     }
 
     Resposta executar() {
-        return responder([&] { dlg->B_Bloquear->click(); });
+        return responder([&] { w<QToolButton>("B_Bloquear")->click(); });
     }
 
     int contar(const QString& sql) { return numero(base(), sql); }
@@ -105,17 +105,18 @@ private slots:
         QFETCH(QStringList, textos);
         QFETCH(bool, documento);
         abrir(tipo);
-        QCOMPARE(
-            (QStringList{dlg->windowTitle(), dlg->B_Bloquear->text(), dlg->B_Bloquear->toolTip(),
-                         dlg->lblMotivoBloqueio->text(), dlg->Lbl_ObservacaoParecer->text()}),
-            textos);
-        QCOMPARE(dlg->Edt_NumeroDocumento->isEnabled(), documento);
-        QCOMPARE(dlg->lblSetorResponsavel->text(), QString("Setor Responsável"));
-        QCOMPARE(dlg->Label1->text(), QString("Número Documento"));
+        QCOMPARE((QStringList{dlg->windowTitle(), w<QToolButton>("B_Bloquear")->text(),
+                              w<QToolButton>("B_Bloquear")->toolTip(),
+                              w<QLabel>("lblMotivoBloqueio")->text(),
+                              w<QLabel>("Lbl_ObservacaoParecer")->text()}),
+                 textos);
+        QCOMPARE(w<QLineEdit>("Edt_NumeroDocumento")->isEnabled(), documento);
+        QCOMPARE(w<QLabel>("lblSetorResponsavel")->text(), QString("Setor Responsável"));
+        QCOMPARE(w<QLabel>("Label1")->text(), QString("Número Documento"));
         // The button stands right of Sair, its caption whole in its bold font:
         // no more than the button's width less what the style puts around it.
-        QVERIFY(dlg->B_Bloquear->x() > dlg->B_Sair->x());
-        const QToolButton& botao = *dlg->B_Bloquear;
+        QVERIFY(w<QToolButton>("B_Bloquear")->x() > w("B_Sair")->x());
+        const QToolButton& botao = *w<QToolButton>("B_Bloquear");
         const int legenda = botao.fontMetrics().horizontalAdvance(semAtalho(botao.text()));
         const int margens = botao.sizeHint().width() - legenda;
         QTRY_VERIFY2(legenda <= botao.width() - margens,
@@ -126,14 +127,14 @@ private slots:
         auto novo = TF_Single_Form5::create<TF_BloqueioProducaoDetalhe>();
         QCOMPARE(novo->tipoOperacao, QString("B"));
         abrir("B");
-        QTest::keyClick(dlg->edtSetorResponsavel, Qt::Key_Escape);
+        QTest::keyClick(w<TNumEdit>("edtSetorResponsavel"), Qt::Key_Escape);
         QVERIFY(!dlg->isVisible());
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
     }
 
     void tabOrderAndTextLimits() {
         abrir("B");
-        dlg->edtSetorResponsavel->setFocus();
+        w<TNumEdit>("edtSetorResponsavel")->setFocus();
         QStringList ordem{dlg->focusWidget()->objectName()};
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(dlg->focusWidget(), Qt::Key_Tab);
@@ -142,17 +143,17 @@ private slots:
         QCOMPARE(ordem, (QStringList{"edtSetorResponsavel", "edtMotivoBloqueio",
                                      "Edt_NumeroDocumento", "Memo_Observacao"}));
         // Tab and Enter stay in the memo as characters.
-        QTest::keyClicks(dlg->Memo_Observacao, "a");
-        QTest::keyClick(dlg->Memo_Observacao, Qt::Key_Tab);
-        QTest::keyClick(dlg->Memo_Observacao, Qt::Key_Return);
-        QCOMPARE(dlg->Memo_Observacao->toPlainText(), QString("a\t\n"));
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->Memo_Observacao));
+        QTest::keyClicks(w<TMemo>("Memo_Observacao"), "a");
+        QTest::keyClick(w<TMemo>("Memo_Observacao"), Qt::Key_Tab);
+        QTest::keyClick(w<TMemo>("Memo_Observacao"), Qt::Key_Return);
+        QCOMPARE(w<TMemo>("Memo_Observacao")->toPlainText(), QString("a\t\n"));
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(w<TMemo>("Memo_Observacao")));
 
-        QCOMPARE(dlg->Edt_NumeroDocumento->maxLength(), 100);
-        dlg->Memo_Observacao->setPlainText(QString(1990, 'x'));
-        dlg->Memo_Observacao->moveCursor(QTextCursor::End);
-        dlg->Memo_Observacao->insertPlainText(QString(20, 'y'));
-        QCOMPARE(dlg->Memo_Observacao->toPlainText(), QString(1990, 'x') + QString(10, 'y'));
+        QCOMPARE(w<QLineEdit>("Edt_NumeroDocumento")->maxLength(), 100);
+        w<TMemo>("Memo_Observacao")->setPlainText(QString(1990, 'x'));
+        w<TMemo>("Memo_Observacao")->moveCursor(QTextCursor::End);
+        w<TMemo>("Memo_Observacao")->insertPlainText(QString(20, 'y'));
+        QCOMPARE(w<TMemo>("Memo_Observacao")->toPlainText(), QString(1990, 'x') + QString(10, 'y'));
     }
 
     void codeFields_data() {
@@ -220,8 +221,8 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, aviso);
         abrir(tipo);
-        auto* edt = dlg->findChild<TNumEdit*>("edt" + sufixo);
-        auto* txt = dlg->findChild<QLabel*>("txt" + sufixo);
+        auto* edt = w<TNumEdit>(qPrintable("edt" + sufixo));
+        auto* txt = w<QLabel>(qPrintable("txt" + sufixo));
         txt->setText("anterior");
         edt->setFocus();
         QTest::keyClicks(edt, codigo);
@@ -250,28 +251,28 @@ private slots:
             pesquisa->B_OKClick();
             return true;
         };
-        dlg->edtMotivoBloqueio->setFocus();
-        responder([&] { QTest::keyClick(dlg->edtMotivoBloqueio, Qt::Key_F3); },
+        w<TNumEdit>("edtMotivoBloqueio")->setFocus();
+        responder([&] { QTest::keyClick(w<TNumEdit>("edtMotivoBloqueio"), Qt::Key_F3); },
                   QMessageBox::NoButton, escolherSegunda);
         QCOMPARE(codigos, (QStringList{"11", "12"}));
-        QCOMPARE(dlg->edtMotivoBloqueio->text(), QString("12"));
-        QCOMPARE(dlg->txtMotivoBloqueio->text(), QString("Reinspeção aprovada"));
+        QCOMPARE(w<TNumEdit>("edtMotivoBloqueio")->text(), QString("12"));
+        QCOMPARE(w<QLabel>("txtMotivoBloqueio")->text(), QString("Reinspeção aprovada"));
         QCOMPARE(dlg->idResolvido("MotivoBloqueio"), qint64(6));
 
         codigos.clear();
-        responder([&] { dlg->btnSetorResponsavel->click(); }, QMessageBox::NoButton,
+        responder([&] { w<QToolButton>("btnSetorResponsavel")->click(); }, QMessageBox::NoButton,
                   escolherSegunda);
         QCOMPARE(codigos, (QStringList{"10", "20", "30"})); // active sectors only
-        QCOMPARE(dlg->txtSetorResponsavel->text(), QString("Produção"));
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->edtSetorResponsavel));
+        QCOMPARE(w<QLabel>("txtSetorResponsavel")->text(), QString("Produção"));
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(w<TNumEdit>("edtSetorResponsavel")));
     }
 
     void searchFailureNamesTheField() {
         abrir("B");
         s.banco->superExec("REVOKE SELECT ON norda_pcp.setor_industria FROM norda_user");
-        dlg->edtSetorResponsavel->setFocus();
+        w<TNumEdit>("edtSetorResponsavel")->setFocus();
         const Resposta r =
-            responder([&] { QTest::keyClick(dlg->edtSetorResponsavel, Qt::Key_F3); });
+            responder([&] { QTest::keyClick(w<TNumEdit>("edtSetorResponsavel"), Qt::Key_F3); });
         s.banco->superExec("GRANT SELECT ON norda_pcp.setor_industria TO norda_user");
         QCOMPARE(r.texto, QString("Falha na pesquisa do Campo (SetorResponsavel)."));
         QCOMPARE(r.icone, QMessageBox::Critical);
@@ -396,7 +397,7 @@ private slots:
     void releaseWholeBlocks() {
         chaves(9, {1, 3});
         abrir("D", 1, 1);
-        dlg->Edt_NumeroDocumento->setText("NC-2024-001");
+        w<QLineEdit>("Edt_NumeroDocumento")->setText("NC-2024-001");
         preencher("10", "12", "NC-2024-001", "Reinspeção geral aprovada");
         const QStringList bloco3 = linha(base(), "SELECT * FROM norda_pcp.bloqueio_lote_entrada "
                                                  "WHERE id_bloqueio_lote_entrada = 3");
@@ -564,12 +565,9 @@ private slots:
         abrir("B");
         preencher("10", "1", "NC-ESTA", "esta estação");
         const int antes = blocos();
-        std::thread commit([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            outra->commit();
-        });
-        const Resposta r = executar();
-        commit.join();
+        Resposta r;
+        QVERIFY2(enquantoOutraEstacaoTrava(*s.banco, *outra, [&] { r = executar(); }),
+                 "the block did not wait for the other station's lock");
         QVERIFY2(r.texto.startsWith("Falha ao Bloquear os Produtos da Produção!\r\n") &&
                      r.texto.contains("etiqueta"),
                  qPrintable(r.texto));

@@ -7,8 +7,6 @@
 #include <QGroupBox>
 #include <QToolButton>
 
-#include <chrono>
-#include <thread>
 
 using namespace bloqueio_apoio;
 
@@ -26,6 +24,8 @@ class TestBloqueioProducaoDetalheDevolucao : public QObject {
 
     db::Database& base() { return *s.host; }
 
+    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*dlg, nome); }
+
     void abrir(int bloqueio, bool comoAba = true) {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalheDevolucao>();
         dlg->abrir(bloqueio);
@@ -36,18 +36,18 @@ class TestBloqueioProducaoDetalheDevolucao : public QObject {
     }
 
     void preencher(const QString& setor, const QString& motivo, const QString& parecer) {
-        dlg->Edt_SetorResponsavel->setText(setor);
-        dlg->Edt_MotivoBloqueio->setText(motivo);
-        dlg->DBMemo2->setPlainText(parecer);
+        testing::preencher(*dlg, {{"Edt_SetorResponsavel", setor},
+                                  {"Edt_MotivoBloqueio", motivo},
+                                  {"DBMemo2", parecer}});
     }
 
-    ui::DataGrid& grade() { return *dlg->Grid_LoteEntrada; }
+    ui::DataGrid& grade() { return *w<ui::DataGrid>("Grid_LoteEntrada"); }
     int coluna(const char* campo) { return grade().columnIndex(campo); }
 
     // The labels the grid shows, a "*" after the ticked ones.
     QStringList etiquetas() {
         QStringList r;
-        db::Query& q = *dlg->Qr_Lote_Entrada;
+        db::Query& q = *w<db::Query>("Qr_Lote_Entrada");
         for (int linha : grade().visibleRows())
             r << q.text(linha, q.fieldIndex("NUMERO_CAIXA")) +
                      (q.number(linha, q.fieldIndex("SELECIONADO")) == 1 ? "*" : "");
@@ -55,8 +55,8 @@ class TestBloqueioProducaoDetalheDevolucao : public QObject {
     }
 
     QStringList totais() {
-        return {dlg->Lbl_QtdeDevolucaoSelecionado->text(),
-                dlg->Lbl_PesoDevolucaoSelecionado->text()};
+        return {w<QLabel>("Lbl_QtdeDevolucaoSelecionado")->text(),
+                w<QLabel>("Lbl_PesoDevolucaoSelecionado")->text()};
     }
 
     // Ticks a row as the user does: the tick cell and the space bar.
@@ -73,7 +73,7 @@ class TestBloqueioProducaoDetalheDevolucao : public QObject {
     }
 
     Resposta desbloquear(QMessageBox::StandardButton resposta = QMessageBox::Yes) {
-        return responder([&] { dlg->B_Desbloqueio->click(); }, resposta);
+        return responder([&] { w<QToolButton>("B_Desbloqueio")->click(); }, resposta);
     }
 
     int contar(const QString& sql) { return numero(base(), sql); }
@@ -132,20 +132,22 @@ private slots:
         abrir(bloqueio);
         QCOMPARE(dlg->objectName(), QString("F_BloqueioProducaoDetalheDevolucao"));
         QCOMPARE(dlg->windowTitle(), QString("Detalhes Bloqueio"));
-        QCOMPARE(dlg->GroupBox_Situacao->title(), QString("  Situação  "));
-        QCOMPARE(dlg->GroupBox_Devolucao->title(), QString(" Devolução  "));
-        QCOMPARE((QStringList{dlg->DBText_Situacao->text(), dlg->DBText_Resultado->text(),
-                              dlg->DBText_BoletimOcorrencia->text(), dlg->DBText_Pedido->text(),
-                              dlg->DBText_NotaDevolucao->text(), dlg->DBText_Especie->text(),
-                              dlg->DBText_Serie->text(), dlg->Edt_NumeroDocumento->text()}),
-                 registro);
+        QCOMPARE(w<QGroupBox>("GroupBox_Situacao")->title(), QString("  Situação  "));
+        QCOMPARE(w<QGroupBox>("GroupBox_Devolucao")->title(), QString(" Devolução  "));
+        QCOMPARE(
+            (QStringList{
+                w<TDBText>("DBText_Situacao")->text(), w<TDBText>("DBText_Resultado")->text(),
+                w<TDBText>("DBText_BoletimOcorrencia")->text(), w<TDBText>("DBText_Pedido")->text(),
+                w<TDBText>("DBText_NotaDevolucao")->text(), w<TDBText>("DBText_Especie")->text(),
+                w<TDBText>("DBText_Serie")->text(), w<TDBEdit>("Edt_NumeroDocumento")->text()}),
+            registro);
         QCOMPARE(etiquetas(), lista);
         QCOMPARE(grade().column(0).field, QString("SELECIONADO"));
         QVERIFY(grade().column(0).tick);
         QVERIFY(!grade().column(0).inChooser && !grade().column(0).filterable);
         QCOMPARE(totais(), (QStringList{"0,00", "0,000"}));
-        QCOMPARE(dlg->SpeedButton7->toolTip(), QString("Selecionar Todos"));
-        QCOMPARE(dlg->SpeedButton10->toolTip(), QString("Exportar para Excel"));
+        QCOMPARE(w<QToolButton>("SpeedButton7")->toolTip(), QString("Selecionar Todos"));
+        QCOMPARE(w<QToolButton>("SpeedButton10")->toolTip(), QString("Exportar para Excel"));
     }
 
     // Select all, clear and invert over the rows the grid shows; totals
@@ -155,24 +157,24 @@ private slots:
         marcar(1);
         QCOMPARE(etiquetas(), (QStringList{"100033", "100034*"}));
         QCOMPARE(totais(), (QStringList{"1,00", "20,900"}));
-        dlg->SpeedButton9->click();
+        w<QToolButton>("SpeedButton9")->click();
         QCOMPARE(etiquetas(), (QStringList{"100033*", "100034"}));
         QCOMPARE(totais(), (QStringList{"1,00", "21,600"}));
-        dlg->SpeedButton7->click();
+        w<QToolButton>("SpeedButton7")->click();
         QCOMPARE(etiquetas(), (QStringList{"100033*", "100034*"}));
         QCOMPARE(totais(), (QStringList{"2,00", "42,500"}));
-        dlg->SpeedButton8->click();
+        w<QToolButton>("SpeedButton8")->click();
         QCOMPARE(totais(), (QStringList{"0,00", "0,000"}));
 
         // A row the grid filter hides is neither ticked nor counted.
         filtrarEtiqueta("100034");
-        dlg->SpeedButton7->click();
+        w<QToolButton>("SpeedButton7")->click();
         QCOMPARE(totais(), (QStringList{"1,00", "20,900"}));
         grade().clearFilters();
         QCOMPARE(etiquetas(), (QStringList{"100033", "100034*"}));
 
         bool dialogo = false;
-        responder([&] { dlg->SpeedButton10->click(); }, QMessageBox::NoButton,
+        responder([&] { w<QToolButton>("SpeedButton10")->click(); }, QMessageBox::NoButton,
                   [&](QWidget* w) {
                       dialogo = true;
                       QVERIFY(!grade().isColumnVisible(0));
@@ -235,7 +237,7 @@ private slots:
         QFETCH(QString, foco);
         abrir(7);
         if (marcadas)
-            dlg->SpeedButton7->click();
+            w<QToolButton>("SpeedButton7")->click();
         preencher(setor, motivo, parecer);
         QWidget* antes = dlg->focusWidget();
         const int historicosAntes = historicos();
@@ -254,7 +256,7 @@ private slots:
     // No keeps the dialog open with its ticks; key 10 is empty either way.
     void answeringNoKeepsTheTicks() {
         abrir(7);
-        dlg->SpeedButton7->click();
+        w<QToolButton>("SpeedButton7")->click();
         preencher("10", "11", "Reinspeção aprovada na devolução");
         const int antes = historicos();
         const Resposta r = desbloquear(QMessageBox::No);
@@ -277,14 +279,11 @@ private slots:
                        "estação.')");
 
         abrir(7);
-        dlg->SpeedButton7->click();
+        w<QToolButton>("SpeedButton7")->click();
         preencher("10", "11", "Reinspeção aprovada na devolução");
-        std::thread commit([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            outra->commit();
-        });
-        const Resposta r = desbloquear();
-        commit.join();
+        Resposta r;
+        QVERIFY2(enquantoOutraEstacaoTrava(*s.banco, *outra, [&] { r = desbloquear(); }),
+                 "the release did not wait for the other station's lock");
         const QString quando =
             linha(base(), "SELECT to_char(data_desbloqueio, 'DD/MM/YYYY HH24:MI:SS') FROM "
                           "norda_pcp.bloqueio_lote_entrada WHERE id_bloqueio_lote_entrada = 7")
@@ -308,13 +307,12 @@ private slots:
     // "&Grava" without the opinion length check.
     void correctionAllowsAShortOpinion() {
         abrir(6, false);
-        dlg->Edt_NumeroDocumento->setText("");
-        Resposta r = responder([&] { dlg->B_Grava->click(); });
+        testing::preencher(*dlg, {{"Edt_NumeroDocumento", ""}});
+        Resposta r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         QCOMPARE(r.texto, QString("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo "
                                   "\"Número Documento\"."));
-        dlg->Edt_NumeroDocumento->setText("BO-301-A");
-        dlg->DBMemo2->setPlainText(" curto ");
-        r = responder([&] { dlg->B_Grava->click(); });
+        testing::preencher(*dlg, {{"Edt_NumeroDocumento", "BO-301-A"}, {"DBMemo2", " curto "}});
+        r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         QVERIFY2(!r.vista, qPrintable(r.texto));
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(bloco(6), (QStringList{"1", "1", "BO-301-A", " curto ", "", "False"}));
@@ -335,7 +333,7 @@ private slots:
     // record carries the second step.
     void releaseInTwoSteps() {
         abrir(6);
-        dlg->SpeedButton7->click();
+        w<QToolButton>("SpeedButton7")->click();
         filtrarEtiqueta("100030");
         preencher("10", "11", "Primeira etapa: etiqueta 30 aprovada.");
         Resposta r = desbloquear();
@@ -352,8 +350,8 @@ private slots:
         QCOMPARE(chave10(), 0);
 
         abrir(6);
-        QCOMPARE(dlg->DBText_Situacao->text(), QString("ANALISADO"));
-        QCOMPARE(dlg->DBText_Resultado->text(), QString("Liberado parcial"));
+        QCOMPARE(w<TDBText>("DBText_Situacao")->text(), QString("ANALISADO"));
+        QCOMPARE(w<TDBText>("DBText_Resultado")->text(), QString("Liberado parcial"));
         QCOMPARE(etiquetas(), QStringList{"100031"});
         marcar(0);
         preencher("20", "12", "Segunda etapa: etiqueta 31 aprovada.");
@@ -371,7 +369,7 @@ private slots:
                  2);
 
         abrir(6);
-        QCOMPARE(dlg->DBText_Resultado->text(), QString("Liberado Integral"));
+        QCOMPARE(w<TDBText>("DBText_Resultado")->text(), QString("Liberado Integral"));
         QCOMPARE(etiquetas(), QStringList{});
         preencher("20", "12", "Nada mais a liberar aqui.");
         r = desbloquear();

@@ -8,8 +8,6 @@
 #include <QGroupBox>
 #include <QToolButton>
 
-#include <chrono>
-#include <thread>
 
 using namespace bloqueio_apoio;
 
@@ -28,6 +26,8 @@ class TestBloqueioProducaoDetalheDocumento : public QObject {
 
     db::Database& base() { return *s.host; }
 
+    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*dlg, nome); }
+
     // As the blocked-documents tab opens it, or bare (correction mode).
     void abrir(int bloqueio, bool comoAba = true) {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalheDocumento>();
@@ -40,19 +40,19 @@ class TestBloqueioProducaoDetalheDocumento : public QObject {
 
     // Fills the release as a user leaving the cursor in the last field would.
     void preencher(const QString& setor, const QString& motivo, const QString& parecer) {
-        dlg->Edt_SetorResponsavel->setText(setor);
-        dlg->Edt_MotivoBloqueio->setText(motivo);
-        dlg->DBMemo2->setPlainText(parecer);
+        testing::preencher(*dlg, {{"Edt_SetorResponsavel", setor},
+                                  {"Edt_MotivoBloqueio", motivo},
+                                  {"DBMemo2", parecer}});
     }
 
     Resposta desbloquear() {
-        return responder([&] { dlg->B_Desbloqueio->click(); });
+        return responder([&] { w<QToolButton>("B_Desbloqueio")->click(); });
     }
 
     QStringList etiquetas() {
         QStringList r;
-        db::Query& q = *dlg->Qr_Lote_Entrada;
-        for (int linha : dlg->Grid_LoteEntrada->visibleRows())
+        db::Query& q = *w<db::Query>("Qr_Lote_Entrada");
+        for (int linha : w<ui::DataGrid>("Grid_LoteEntrada")->visibleRows())
             r << q.text(linha, q.fieldIndex("NUMERO_CAIXA"));
         return r;
     }
@@ -70,12 +70,7 @@ class TestBloqueioProducaoDetalheDocumento : public QObject {
 
     // Types a code and leaves the field with Tab.
     Resposta digitar(TNumEdit* edt, const QString& codigo) {
-        dlg->activateWindow();
-        if (!QTest::qWaitForWindowActive(dlg.get()))
-            qWarning("the dialog did not become active");
-        edt->setFocus();
-        edt->clear();
-        QTest::keyClicks(edt, codigo);
+        testing::digitar(edt, codigo);
         return responder([&] { QTest::keyClick(edt, Qt::Key_Tab); });
     }
 
@@ -98,19 +93,21 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QString("Detalhes Bloqueio"));
         QVERIFY(dlg->windowState() & Qt::WindowMaximized);
         QVERIFY(dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
-        QCOMPARE(dlg->GroupBox_Bloqueio->title(), QString("  Bloqueio  "));
-        QCOMPARE(
-            (QStringList{dlg->DBText_UsuarioBloqueio->text(), dlg->DBText_DataBloqueio->text(),
-                         dlg->DBText_SetorBloqueador->text(), dlg->DBText_MotivoBloqueador->text(),
-                         dlg->Edt_NumeroDocumento->text(), dlg->DBMemo1->toPlainText()}),
-            (QStringList{Usuario, "05/03/2024 10:00:00", "10 Qualidade",
-                         "1 Temperatura fora do padrão", "NC-2024-001",
-                         "Temperatura acima de 7 °C na câmara 01."}));
-        QCOMPARE(dlg->Qr_HistBloqueioLoteEntrada->state(), db::Query::State::Edit);
+        QCOMPARE(w<QGroupBox>("GroupBox_Bloqueio")->title(), QString("  Bloqueio  "));
+        QCOMPARE((QStringList{w<TDBText>("DBText_UsuarioBloqueio")->text(),
+                              w<TDBText>("DBText_DataBloqueio")->text(),
+                              w<TDBText>("DBText_SetorBloqueador")->text(),
+                              w<TDBText>("DBText_MotivoBloqueador")->text(),
+                              w<TDBEdit>("Edt_NumeroDocumento")->text(),
+                              w<TDBMemo>("DBMemo1")->toPlainText()}),
+                 (QStringList{Usuario, "05/03/2024 10:00:00", "10 Qualidade",
+                              "1 Temperatura fora do padrão", "NC-2024-001",
+                              "Temperatura acima de 7 °C na câmara 01."}));
+        QCOMPARE(w<db::Query>("Qr_HistBloqueioLoteEntrada")->state(), db::Query::State::Edit);
 
         // Label 22 was released alone before: its latest record is no longer the block's.
         QCOMPARE(etiquetas(), (QStringList{"100010", "100020", "100021", "100012"}));
-        ui::DataGrid& grade = *dlg->Grid_LoteEntrada;
+        ui::DataGrid& grade = *w<ui::DataGrid>("Grid_LoteEntrada");
         QCOMPARE(grade.footerText(grade.columnIndex("PESO")), QString("107,400"));
         QCOMPARE(grade.footerText(grade.columnIndex("QUANTIDADE_ETIQUETA")), QString("4"));
         QCOMPARE(grade.column(grade.columnIndex("PESO")).displayFormat, QString(",0.000"));
@@ -123,36 +120,36 @@ private slots:
         QCOMPARE(grade.model()->displayText(3, grade.columnIndex("STATUS")), QString("Bloqueada"));
 
         // Toolbar, and what the tab leaves the user.
-        QVERIFY(dlg->B_Desbloqueio->isVisible());
-        QCOMPARE(dlg->B_Desbloqueio->text(), QString("&Desbloquear"));
-        QVERIFY(!dlg->B_Novo->isEnabled());
-        QVERIFY(!dlg->B_Grava->isEnabled());
-        QVERIFY(dlg->B_Novo->x() < dlg->B_Grava->x() &&
-                dlg->B_Grava->x() < dlg->B_Desbloqueio->x() &&
-                dlg->B_Desbloqueio->x() < dlg->B_Sair->x());
-        QVERIFY(!dlg->Edt_NumeroDocumento->isEnabled());
-        QVERIFY(dlg->DBMemo1->isReadOnly());
-        QCOMPARE(dlg->DBMemo1->palette().color(QPalette::Base),
-                 dlg->DBMemo1->palette().color(QPalette::Button));
+        QVERIFY(w<QToolButton>("B_Desbloqueio")->isVisible());
+        QCOMPARE(w<QToolButton>("B_Desbloqueio")->text(), QString("&Desbloquear"));
+        QVERIFY(!w<QToolButton>("B_Novo")->isEnabled());
+        QVERIFY(!w<QToolButton>("B_Grava")->isEnabled());
+        QVERIFY(w<QToolButton>("B_Novo")->x() < w<QToolButton>("B_Grava")->x() &&
+                w<QToolButton>("B_Grava")->x() < w<QToolButton>("B_Desbloqueio")->x() &&
+                w<QToolButton>("B_Desbloqueio")->x() < w("B_Sair")->x());
+        QVERIFY(!w<TDBEdit>("Edt_NumeroDocumento")->isEnabled());
+        QVERIFY(w<TDBMemo>("DBMemo1")->isReadOnly());
+        QCOMPARE(w<TDBMemo>("DBMemo1")->palette().color(QPalette::Base),
+                 w<TDBMemo>("DBMemo1")->palette().color(QPalette::Button));
 
         // Tab goes sector, reason, opinion.
-        dlg->Edt_SetorResponsavel->setFocus();
-        QTest::keyClick(dlg->Edt_SetorResponsavel, Qt::Key_Tab);
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->Edt_MotivoBloqueio));
-        QTest::keyClick(dlg->Edt_MotivoBloqueio, Qt::Key_Tab);
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->DBMemo2));
+        w<TNumEdit>("Edt_SetorResponsavel")->setFocus();
+        QTest::keyClick(w<TNumEdit>("Edt_SetorResponsavel"), Qt::Key_Tab);
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(w<TNumEdit>("Edt_MotivoBloqueio")));
+        QTest::keyClick(w<TNumEdit>("Edt_MotivoBloqueio"), Qt::Key_Tab);
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(w<TDBMemo>("DBMemo2")));
 
-        QTest::keyClick(dlg->DBMemo2, Qt::Key_Escape);
+        QTest::keyClick(w<TDBMemo>("DBMemo2"), Qt::Key_Escape);
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
     }
 
     // A block released before the dialog opened: nothing shown, nothing to release.
     void releasedBlockOpensEmpty() {
         abrir(2);
-        QVERIFY(dlg->Qr_HistBloqueioLoteEntrada->isEmpty());
-        QCOMPARE(dlg->DBText_UsuarioBloqueio->text(), QString());
-        QVERIFY(dlg->Qr_Lote_Entrada->active());
-        QVERIFY(dlg->Qr_Lote_Entrada->isEmpty());
+        QVERIFY(w<db::Query>("Qr_HistBloqueioLoteEntrada")->isEmpty());
+        QCOMPARE(w<TDBText>("DBText_UsuarioBloqueio")->text(), QString());
+        QVERIFY(w<db::Query>("Qr_Lote_Entrada")->active());
+        QVERIFY(w<db::Query>("Qr_Lote_Entrada")->isEmpty());
     }
 
     // With "B" there is no release and no list.
@@ -162,8 +159,8 @@ private slots:
         dlg->V_TipoOperacao = "B";
         dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
-        QVERIFY(!dlg->B_Desbloqueio->isVisible());
-        QVERIFY(!dlg->Qr_Lote_Entrada->active());
+        QVERIFY(!w<QToolButton>("B_Desbloqueio")->isVisible());
+        QVERIFY(!w<db::Query>("Qr_Lote_Entrada")->active());
     }
 
     void codeExits_data() {
@@ -209,8 +206,9 @@ private slots:
         QFETCH(QString, aviso);
         QFETCH(QString, descricao);
         abrir(4);
-        TNumEdit* edt = setor ? dlg->Edt_SetorResponsavel : dlg->Edt_MotivoBloqueio;
-        QLabel* lbl = setor ? dlg->Lbl_SetorResponsavel : dlg->Lbl_MotivoBloqueio;
+        TNumEdit* edt =
+            setor ? w<TNumEdit>("Edt_SetorResponsavel") : w<TNumEdit>("Edt_MotivoBloqueio");
+        QLabel* lbl = setor ? w<QLabel>("Lbl_SetorResponsavel") : w<QLabel>("Lbl_MotivoBloqueio");
         lbl->setText("anterior");
         const Resposta r = digitar(edt, codigo);
         QCOMPARE(r.texto, aviso);
@@ -225,8 +223,8 @@ private slots:
     void f3SearchesReleaseReasons() {
         abrir(4);
         QStringList codigos;
-        dlg->Edt_MotivoBloqueio->setFocus();
-        responder([&] { QTest::keyClick(dlg->Edt_MotivoBloqueio, Qt::Key_F3); },
+        w<TNumEdit>("Edt_MotivoBloqueio")->setFocus();
+        responder([&] { QTest::keyClick(w<TNumEdit>("Edt_MotivoBloqueio"), Qt::Key_F3); },
                   QMessageBox::NoButton,
                   [&](QWidget* w) {
                       auto* pesquisa = qobject_cast<TF_PesquisaGlobal5*>(w);
@@ -239,8 +237,8 @@ private slots:
                       pesquisa->B_OKClick();
                   });
         QCOMPARE(codigos, (QStringList{"11", "12"}));
-        QCOMPARE(dlg->Edt_MotivoBloqueio->text(), QString("12"));
-        QCOMPARE(dlg->Lbl_MotivoBloqueio->text(), QString("Reinspeção aprovada"));
+        QCOMPARE(w<TNumEdit>("Edt_MotivoBloqueio")->text(), QString("12"));
+        QCOMPARE(w<QLabel>("Lbl_MotivoBloqueio")->text(), QString("Reinspeção aprovada"));
     }
 
     // The checks in order; codes typed and never left are checked like their
@@ -372,26 +370,26 @@ private slots:
     // recorded, and the correction files the values it replaced.
     void correctionStoresTexts() {
         abrir(5, false);
-        QVERIFY(dlg->B_Grava->isEnabled());
-        QVERIFY(dlg->Edt_NumeroDocumento->isEnabled());
+        QVERIFY(w<QToolButton>("B_Grava")->isEnabled());
+        QVERIFY(w<TDBEdit>("Edt_NumeroDocumento")->isEnabled());
 
-        dlg->Edt_NumeroDocumento->setText("   ");
-        Resposta r = responder([&] { dlg->B_Grava->click(); });
+        testing::preencher(*dlg, {{"Edt_NumeroDocumento", "   "}});
+        Resposta r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         QCOMPARE(r.texto, QString("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo "
                                   "\"Número Documento\"."));
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->Edt_NumeroDocumento));
-        dlg->Edt_NumeroDocumento->setText("NC-2024-005-R");
-        dlg->DBMemo2->setPlainText(" curto ");
-        r = responder([&] { dlg->B_Grava->click(); });
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(w<TDBEdit>("Edt_NumeroDocumento")));
+        testing::preencher(*dlg,
+                           {{"Edt_NumeroDocumento", "NC-2024-005-R"}, {"DBMemo2", " curto "}});
+        r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         QCOMPARE(r.texto, QString("OPERAÇÃO NÃO PERMITIDA! É necessário informar o Parecer com "
                                   "valor maior que 10 caracteres!."));
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->DBMemo2));
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(w<TDBMemo>("DBMemo2")));
         QVERIFY(dlg->isVisible());
 
         // An empty opinion is allowed here.
-        dlg->DBMemo2->setPlainText("");
-        dlg->DBMemo1->setPlainText("Caixas amassadas; conferidas uma a uma.");
-        r = responder([&] { dlg->B_Grava->click(); });
+        testing::preencher(
+            *dlg, {{"DBMemo2", ""}, {"DBMemo1", "Caixas amassadas; conferidas uma a uma."}});
+        r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         QVERIFY2(!r.vista, qPrintable(r.texto));
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(bloco(5),
@@ -434,12 +432,9 @@ private slots:
         outra->startTransaction();
         outra->execute("SELECT norda_pcp.desbloqueia_documento(4, 20, 11, "
                        "'Liberado pela outra estação.')");
-        std::thread commit([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            outra->commit();
-        });
-        const Resposta r = desbloquear();
-        commit.join();
+        Resposta r;
+        QVERIFY2(enquantoOutraEstacaoTrava(*s.banco, *outra, [&] { r = desbloquear(); }),
+                 "the release did not wait for the other station's lock");
         const QString quando =
             linha(base(), "SELECT to_char(data_desbloqueio, 'DD/MM/YYYY HH24:MI:SS') FROM "
                           "norda_pcp.bloqueio_lote_entrada WHERE id_bloqueio_lote_entrada = 4")

@@ -24,6 +24,8 @@ class TestBloqueioProducaoDetalheEtiqueta : public QObject {
 
     db::Database& base() { return *s.host; }
 
+    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*dlg, nome); }
+
     void abrir(int historico, bool somenteLeitura, const QString& tipo = "B") {
         dlg = TF_Single_Form5::create<TF_BloqueioProducaoDetalheEtiqueta>();
         dlg->abrir(historico);
@@ -35,19 +37,21 @@ class TestBloqueioProducaoDetalheEtiqueta : public QObject {
     }
 
     QStringList mostrado() {
-        return {dlg->DBText_Usuario->text(),       dlg->DBText_DataOperacao->text(),
-                dlg->Edt_SetorResponsavel->text(), dlg->DBText_DescricaoSetor->text(),
-                dlg->Edt_MotivoBloqueio->text(),   dlg->DBText_DescricaoMotivo->text(),
-                dlg->Edt_NumeroDocumento->text(),  dlg->DBMemo1->toPlainText()};
+        return {w<TDBText>("DBText_Usuario")->text(),
+                w<TDBText>("DBText_DataOperacao")->text(),
+                w<TDBNumEdit>("Edt_SetorResponsavel")->text(),
+                w<TDBText>("DBText_DescricaoSetor")->text(),
+                w<TDBNumEdit>("Edt_MotivoBloqueio")->text(),
+                w<TDBText>("DBText_DescricaoMotivo")->text(),
+                w<TDBEdit>("Edt_NumeroDocumento")->text(),
+                w<TDBMemo>("DBMemo1")->toPlainText()};
     }
 
     // Types a code and leaves the field with Tab.
     Resposta digitar(TDBNumEdit* edt, const QString& codigo) {
         // Focus events reach the field only once its window is active again
         // after a message box.
-        dlg->activateWindow();
-        if (!QTest::qWaitForWindowActive(dlg.get()))
-            qWarning("the dialog did not become active");
+        testing::ativar(dlg.get());
         edt->setFocus();
         QTest::keyClicks(edt, codigo);
         return responder([&] { QTest::keyClick(edt, Qt::Key_Tab); });
@@ -99,19 +103,23 @@ private slots:
                                           "1", "Temperatura fora do padrão", "NC-2024-001",
                                           "Temperatura acima de 7 °C na câmara 01."}));
         for (QWidget* w : std::initializer_list<QWidget*>{
-                 dlg->Edt_SetorResponsavel, dlg->Edt_MotivoBloqueio, dlg->Edt_NumeroDocumento,
-                 dlg->btnSetorResponsavel, dlg->btnMotivoBloqueio, dlg->B_Grava, dlg->B_Novo})
+                 w<TDBNumEdit>("Edt_SetorResponsavel"), w<TDBNumEdit>("Edt_MotivoBloqueio"),
+                 w<TDBEdit>("Edt_NumeroDocumento"), w<QToolButton>("btnSetorResponsavel"),
+                 w<QToolButton>("btnMotivoBloqueio"), w<QToolButton>("B_Grava"),
+                 w<QToolButton>("B_Novo")})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(dlg->DBMemo1->isReadOnly());
-        QCOMPARE(dlg->DBMemo1->palette().color(QPalette::Base),
-                 dlg->DBMemo1->palette().color(QPalette::Button));
-        QVERIFY(dlg->B_Novo->x() < dlg->B_Grava->x() && dlg->B_Grava->x() < dlg->B_Sair->x());
+        QVERIFY(w<TDBMemo>("DBMemo1")->isReadOnly());
+        QCOMPARE(w<TDBMemo>("DBMemo1")->palette().color(QPalette::Base),
+                 w<TDBMemo>("DBMemo1")->palette().color(QPalette::Button));
+        QVERIFY(w<QToolButton>("B_Novo")->x() < w<QToolButton>("B_Grava")->x() &&
+                w<QToolButton>("B_Grava")->x() < w("B_Sair")->x());
 
-        dlg->DBMemo1->setFocus();
-        QTest::keyClicks(dlg->DBMemo1, "xyz");
-        QCOMPARE(dlg->DBMemo1->toPlainText(), QString("Temperatura acima de 7 °C na câmara 01."));
-        QCOMPARE(dlg->Qr_HistBloqueioLoteEntrada->state(), db::Query::State::Browse);
-        QTest::keyClick(dlg->DBMemo1, Qt::Key_Escape);
+        w<TDBMemo>("DBMemo1")->setFocus();
+        QTest::keyClicks(w<TDBMemo>("DBMemo1"), "xyz");
+        QCOMPARE(w<TDBMemo>("DBMemo1")->toPlainText(),
+                 QString("Temperatura acima de 7 °C na câmara 01."));
+        QCOMPARE(w<db::Query>("Qr_HistBloqueioLoteEntrada")->state(), db::Query::State::Browse);
+        QTest::keyClick(w<TDBMemo>("DBMemo1"), Qt::Key_Escape);
         QVERIFY(!dlg->isVisible());
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
     }
@@ -187,13 +195,16 @@ private slots:
         QFETCH(QString, descricao);
         abrir(HistoricoEtiqueta10, false, tipo);
         const bool setor = campo == "Setor";
-        TDBNumEdit* edt = setor ? dlg->Edt_SetorResponsavel : dlg->Edt_MotivoBloqueio;
+        TDBNumEdit* edt =
+            setor ? w<TDBNumEdit>("Edt_SetorResponsavel") : w<TDBNumEdit>("Edt_MotivoBloqueio");
         const Resposta r = digitar(edt, codigo);
         QCOMPARE(r.texto, aviso);
-        QCOMPARE((setor ? dlg->DBText_DescricaoSetor : dlg->DBText_DescricaoMotivo)->text(),
-                 descricao);
+        QCOMPARE(
+            (setor ? w<TDBText>("DBText_DescricaoSetor") : w<TDBText>("DBText_DescricaoMotivo"))
+                ->text(),
+            descricao);
         const QString id = setor ? "ID_SETOR_INDUSTRIA" : "ID_MOTIVO_BLOQUEIO";
-        QCOMPARE(dlg->Qr_HistBloqueioLoteEntrada->field(id).isNull(), !aviso.isEmpty());
+        QCOMPARE(w<db::Query>("Qr_HistBloqueioLoteEntrada")->field(id).isNull(), !aviso.isEmpty());
         if (!aviso.isEmpty())
             QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(edt)); // back on the field
     }
@@ -204,13 +215,13 @@ private slots:
         comoSupervisor();
         const QString historico = historicoBloco1();
         abrir(HistoricoEtiqueta10, false);
-        QVERIFY(dlg->B_Grava->isEnabled());
-        QVERIFY(digitar(dlg->Edt_SetorResponsavel, "20").texto.isEmpty());
-        QCOMPARE(dlg->DBText_DescricaoSetor->text(), QString("Produção"));
+        QVERIFY(w<QToolButton>("B_Grava")->isEnabled());
+        QVERIFY(digitar(w<TDBNumEdit>("Edt_SetorResponsavel"), "20").texto.isEmpty());
+        QCOMPARE(w<TDBText>("DBText_DescricaoSetor")->text(), QString("Produção"));
 
         QStringList codigos;
-        dlg->Edt_MotivoBloqueio->setFocus();
-        responder([&] { QTest::keyClick(dlg->Edt_MotivoBloqueio, Qt::Key_F3); },
+        w<TDBNumEdit>("Edt_MotivoBloqueio")->setFocus();
+        responder([&] { QTest::keyClick(w<TDBNumEdit>("Edt_MotivoBloqueio"), Qt::Key_F3); },
                   QMessageBox::NoButton,
                   [&](QWidget* w) {
                       auto* pesquisa = qobject_cast<TF_PesquisaGlobal5*>(w);
@@ -223,14 +234,14 @@ private slots:
                       pesquisa->B_OKClick();
                   });
         QCOMPARE(codigos, (QStringList{"1", "2", "3"}));
-        QCOMPARE(dlg->Edt_MotivoBloqueio->text(), QString("3"));
-        QCOMPARE(dlg->DBText_DescricaoMotivo->text(), QString("Suspeita de contaminação"));
+        QCOMPARE(w<TDBNumEdit>("Edt_MotivoBloqueio")->text(), QString("3"));
+        QCOMPARE(w<TDBText>("DBText_DescricaoMotivo")->text(), QString("Suspeita de contaminação"));
 
-        dlg->Edt_NumeroDocumento->setFocus();
-        dlg->Edt_NumeroDocumento->selectAll();
-        QTest::keyClicks(dlg->Edt_NumeroDocumento, "NC-2024-001-R");
-        dlg->DBMemo1->setPlainText(" Corrigido pela qualidade ");
-        const Resposta r = responder([&] { dlg->B_Grava->click(); });
+        w<TDBEdit>("Edt_NumeroDocumento")->setFocus();
+        w<TDBEdit>("Edt_NumeroDocumento")->selectAll();
+        QTest::keyClicks(w<TDBEdit>("Edt_NumeroDocumento"), "NC-2024-001-R");
+        testing::preencher(*dlg, {{"DBMemo1", " Corrigido pela qualidade "}});
+        const Resposta r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         QVERIFY2(!r.vista, qPrintable(r.texto));
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QVERIFY(!dlg->isVisible());
@@ -247,21 +258,21 @@ private slots:
     void saveRefusals() {
         abrir(HistoricoEtiqueta10, false);
         const QString antes = bloco1();
-        dlg->Edt_NumeroDocumento->setText("  ");
-        Resposta r = responder([&] { dlg->B_Grava->click(); });
+        testing::preencher(*dlg, {{"Edt_NumeroDocumento", "  "}});
+        Resposta r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         QCOMPARE(r.texto, QString("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número "
                                   "Documento\"."));
         QCOMPARE(r.icone, QMessageBox::Critical);
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->Edt_NumeroDocumento));
+        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(w<TDBEdit>("Edt_NumeroDocumento")));
         QVERIFY(dlg->isVisible());
 
         // A sector refused on leaving leaves no id to save.
-        dlg->Edt_NumeroDocumento->setText("NC-X");
-        QCOMPARE(digitar(dlg->Edt_SetorResponsavel, "99").texto,
+        testing::preencher(*dlg, {{"Edt_NumeroDocumento", "NC-X"}});
+        QCOMPARE(digitar(w<TDBNumEdit>("Edt_SetorResponsavel"), "99").texto,
                  QString("Setor Responsável inválido ou não cadastrado."));
-        r = responder([&] { dlg->B_Grava->click(); });
+        r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         QCOMPARE(r.texto, QString("Setor Responsável inválido ou não cadastrado."));
-        r = responder([&] { dlg->B_Grava->click(); });
+        r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         QVERIFY(dlg->isVisible());
         QCOMPARE(bloco1(), antes);
     }
@@ -278,11 +289,11 @@ private slots:
         testing::writeSiteSettings(s.dir, QStringLiteral("cq_supervisor"));
         ModuloEmSessaoPropria modulo(s, QStringLiteral("cq_supervisor"));
         abrir(historico, false);
-        dlg->Edt_NumeroDocumento->setText("NC-2024-005-Q");
+        testing::preencher(*dlg, {{"Edt_NumeroDocumento", "NC-2024-005-Q"}});
         // From here on this session's commits wait for the standby that never answers.
         Data_Base().execute("SET synchronous_commit = on");
         Derrubada derrubada(*s.banco, modulo.pid, Derrubada::EsperaReplica);
-        const Resposta r = responder([&] { dlg->B_Grava->click(); });
+        const Resposta r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         QVERIFY(derrubada.terminar());
         QCOMPARE(r.textos,
                  (QStringList{MensagemConexaoPerdida, ConexaoRestabelecida, QuedaComGravacao}));
@@ -303,8 +314,8 @@ private slots:
             "FOR EACH ROW EXECUTE FUNCTION public.falha_forcada()");
         abrir(HistoricoEtiqueta10, false);
         const QString antes = bloco1();
-        dlg->Edt_NumeroDocumento->setText("NC-FALHA");
-        const Resposta r = responder([&] { dlg->B_Grava->click(); });
+        testing::preencher(*dlg, {{"Edt_NumeroDocumento", "NC-FALHA"}});
+        const Resposta r = responder([&] { w<QToolButton>("B_Grava")->click(); });
         s.banco->superExec("DROP TRIGGER tg_falha ON norda_pcp.bloqueio_lote_entrada");
         QCOMPARE(r.texto, QString("Falha ao gravar dados do Bloqueio!\r\nFalha forçada no teste."));
         QCOMPARE(r.icone, QMessageBox::Critical);

@@ -101,7 +101,9 @@ class TestUsabilidade : public QObject {
     Sessao sessao;
     FormPtr<TF_BloqueioProducao> form;
 
-    db::Query& etiquetas() { return *form->Q_LoteEntrada; }
+    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*form, nome); }
+
+    db::Query& etiquetas() { return *w<db::Query>("Q_LoteEntrada"); }
 
     void empresaEAlmoxarifado(int empresa, int almoxarifado) {
         bloqueio_apoio::empresaEAlmoxarifado(*form, empresa, almoxarifado);
@@ -132,8 +134,8 @@ private slots:
     // F3 in a code field clicks its lookup button, which opens the search
     // dialog; the origin filters have none.
     void f3OpensTheLookupOfEveryCodeField() {
-        form->lblMostrarMenosMaisClick();
-        form->lblMostrarRastreioOrigemClick();
+        clicar(w<TLinkLabel>("lblMostrarMenosMais"));
+        clicar(w<TLinkLabel>("lblMostrarRastreioOrigem"));
         empresaEAlmoxarifado(1, 0);
         struct Caso {
             QLineEdit* campo;
@@ -142,33 +144,30 @@ private slots:
             bool pesquisa; // the button opens the search dialog (else no F3)
         };
         const Caso casos[] = {
-            {form->edtEmpresa, form->btnEmpresa, 0, true},
-            {form->edtAlmoxarifado, form->btnAlmoxarifado, 0, true},
-            {form->edtLinhaProd, form->btnLinhaProd, 0, true},
-            {form->edtProduto, form->btnProduto, 0, true},
-            {form->edtOrdemProducao, form->btnOrdemProducao, 0, true},
-            {form->edtCamara, form->btnCamara, 0, true},
-            {form->edtPallet, form->btnPallet, 0, true},
-            {form->edtEndereco, form->btnEndereco, 0, true},
-            {form->edtOrdemVenda, form->btnOrdemVenda, 0, true},
-            {form->edtDestino, form->btnDestino, 0, true},
-            {form->edtRecepcao, form->btnRecepcao, 0, true},
-            {form->edtBO, form->btnBO, 0, true},
-            {form->edtOrdemRecebimento, form->btnOrdemRecebimento, 0, true},
-            {form->edtRastreioOrigem, form->btnRastreioOrigem, 0, false},
-            {form->edtSIFOrigem, form->btnSIFOrigem, 0, false},
-            {form->edtDocumento, form->btnDocumento, 0, false},
-            {form->edtLoteOrigem, form->btnLoteOrigem, 0, false},
-            {form->edtSetorResponsavel, form->btnSetorResponsavel, 1, false},
-            {form->edtMotivoBloqueio, form->btnMotivoBloqueio, 1, false},
-            {form->Edt_Pedido, form->SpB_PedidoDevolucao, 2, false},
-            {form->Edt_BO, form->SpB_BODevolucao, 2, false},
+            {w<TNumEdit>("edtEmpresa"), w<QToolButton>("btnEmpresa"), 0, true},
+            {w<TNumEdit>("edtAlmoxarifado"), w<QToolButton>("btnAlmoxarifado"), 0, true},
+            {w<TNumEdit>("edtLinhaProd"), w<QToolButton>("btnLinhaProd"), 0, true},
+            {w<TNumEdit>("edtProduto"), w<QToolButton>("btnProduto"), 0, true},
+            {w<TNumEdit>("edtOrdemProducao"), w<QToolButton>("btnOrdemProducao"), 0, true},
+            {w<TNumEdit>("edtCamara"), w<QToolButton>("btnCamara"), 0, true},
+            {w<TNumEdit>("edtPallet"), w<QToolButton>("btnPallet"), 0, true},
+            {w<TNumEdit>("edtEndereco"), w<QToolButton>("btnEndereco"), 0, true},
+            {w<TNumEdit>("edtOrdemVenda"), w<QToolButton>("btnOrdemVenda"), 0, true},
+            {w<TNumEdit>("edtDestino"), w<QToolButton>("btnDestino"), 0, true},
+            {w<TNumEdit>("edtRecepcao"), w<QToolButton>("btnRecepcao"), 0, true},
+            {w<TNumEdit>("edtBO"), w<QToolButton>("btnBO"), 0, true},
+            {w<TNumEdit>("edtOrdemRecebimento"), w<QToolButton>("btnOrdemRecebimento"), 0, true},
+            {w<TNumEdit>("edtRastreioOrigem"), w<QToolButton>("btnRastreioOrigem"), 0, false},
+            {w<TNumEdit>("edtSIFOrigem"), w<QToolButton>("btnSIFOrigem"), 0, false},
+            {w<QLineEdit>("edtDocumento"), w<QToolButton>("btnDocumento"), 0, false},
+            {w<QLineEdit>("edtLoteOrigem"), w<QToolButton>("btnLoteOrigem"), 0, false},
+            {w<TNumEdit>("edtSetorResponsavel"), w<QToolButton>("btnSetorResponsavel"), 1, false},
+            {w<TNumEdit>("edtMotivoBloqueio"), w<QToolButton>("btnMotivoBloqueio"), 1, false},
+            {w<TNumEdit>("Edt_Pedido"), w<QToolButton>("SpB_PedidoDevolucao"), 2, false},
+            {w<TNumEdit>("Edt_BO"), w<QToolButton>("SpB_BODevolucao"), 2, false},
         };
         for (const Caso& c : casos) {
-            {
-                const QSignalBlocker semPesquisa(form->PgC_ControleQualidade);
-                form->PgC_ControleQualidade->setCurrentIndex(c.aba);
-            }
+            mostrarAbaSemPesquisa(*form, c.aba);
             QApplication::setActiveWindow(form.get());
             c.campo->setFocus();
             QTRY_VERIFY2(c.campo->hasFocus(), qPrintable(c.campo->objectName()));
@@ -179,9 +178,10 @@ private slots:
                           janela = w->objectName();
                           w->close();
                       });
-            const bool semF3 = c.campo == form->edtRastreioOrigem ||
-                               c.campo == form->edtSIFOrigem || c.campo == form->edtDocumento ||
-                               c.campo == form->edtLoteOrigem;
+            const bool semF3 = c.campo == w<TNumEdit>("edtRastreioOrigem") ||
+                               c.campo == w<TNumEdit>("edtSIFOrigem") ||
+                               c.campo == w<QLineEdit>("edtDocumento") ||
+                               c.campo == w<QLineEdit>("edtLoteOrigem");
             // A lookup still without its search stays disabled and takes no F3.
             QCOMPARE(clique.count(), semF3 || !c.botao->isEnabled() ? 0 : 1);
             if (c.pesquisa)
@@ -207,7 +207,7 @@ private slots:
             dialogo->findChild<QLineEdit*>("fileNameEdit")->setText(arquivo);
             QMetaObject::invokeMethod(dialogo, "accept", Qt::QueuedConnection);
         });
-        form->Spb_ExportaExcel->click();
+        w<QToolButton>("Spb_ExportaExcel")->click();
         QVERIFY(vistos.contains("Sim") && vistos.contains("Não"));
         QVERIFY(vistos.contains("Salvar"));
         vistos << textosVisiveis(form.get()) << textosVisiveis(F_PesquisaGlobal5)
@@ -219,24 +219,22 @@ private slots:
     // Another company's list and ticks go; the lookups follow the company.
     void aCompanyChangeClosesTheListsAndMovesTheLookups() {
         listaTudo();
-        ui::GridModel* modelo = form->cxGridLoteEntrada->model();
-        const int marca = form->cxGridLoteEntrada->columnIndex("SELECIONADO");
+        ui::GridModel* modelo = w<ui::DataGrid>("cxGridLoteEntrada")->model();
+        const int marca = w<ui::DataGrid>("cxGridLoteEntrada")->columnIndex("SELECIONADO");
         QVERIFY(
             modelo->setData(modelo->indexOfSourceRow(0, marca), Qt::Checked, Qt::CheckStateRole));
-        QVERIFY(form->Lbl_QtdeSelecionado->text() != "0,00");
+        QVERIFY(w<QLabel>("Lbl_QtdeSelecionado")->text() != "0,00");
 
-        form->edtEmpresa->setValue(1); // the same company keeps the list
-        form->edtEmpresaExit();
+        digitarCodigo(*form, "edtEmpresa", 1); // the same company keeps the list
         QVERIFY(etiquetas().active());
 
-        form->edtEmpresa->setValue(3);
-        form->edtEmpresaExit();
+        digitarCodigo(*form, "edtEmpresa", 3);
         QVERIFY(!etiquetas().active());
-        QCOMPARE(form->Lbl_QtdeSelecionado->text(), QString("0,00"));
+        QCOMPARE(w<QLabel>("Lbl_QtdeSelecionado")->text(), QString("0,00"));
 
-        form->lblMostrarMenosMaisClick();
+        clicar(w<TLinkLabel>("lblMostrarMenosMais"));
         QStringList enderecos;
-        responder([&] { form->btnEndereco->click(); }, QMessageBox::NoButton,
+        responder([&] { w<QToolButton>("btnEndereco")->click(); }, QMessageBox::NoButton,
                   [&](QWidget* w) {
                       db::Query& q = F_PesquisaGlobal5->Query();
                       for (int r = 0; r < q.recordCount(); ++r)
@@ -248,8 +246,8 @@ private slots:
 
     // A day that does not exist is refused as it is typed.
     void aDateThatDoesNotExistIsRefused() {
-        form->ckbDataAbate->click();
-        ui::DateEdit* inicio = form->edtDataAbateIni;
+        w<QCheckBox>("ckbDataAbate")->click();
+        ui::DateEdit* inicio = w<ui::DateEdit>("edtDataAbateIni");
         inicio->setFocus();
         inicio->setCursorPosition(0);
         const Resposta r = responder([&] { QTest::keyClicks(inicio, "31022024"); });
@@ -260,7 +258,7 @@ private slots:
 
     // Ctrl+A and a new code replace the last one.
     void ctrlASelectsTheCode() {
-        TNumEdit* produto = form->edtProduto;
+        TNumEdit* produto = w<TNumEdit>("edtProduto");
         produto->setFocus();
         QTest::keyClicks(produto, "101");
         QTest::keyClick(produto, Qt::Key_A, Qt::ControlModifier);
@@ -270,14 +268,17 @@ private slots:
 
     // Zero in the receiving order gives "<Todos>", though it starts "<Todas>".
     void zeroInTheReceivingOrder() {
-        QCOMPARE(form->txtOrdemRecebimento->text(), QString("<Todas>"));
-        form->edtOrdemRecebimento->setText("0");
-        QVERIFY(form->validarCodigo(form->edtOrdemRecebimento));
-        QCOMPARE(form->txtOrdemRecebimento->text(), QString("<Todos>"));
-        QCOMPARE(form->txtRecepcao->text(), QString("<Todas>"));
-        form->edtRecepcao->setText("0");
-        QVERIFY(form->validarCodigo(form->edtRecepcao));
-        QCOMPARE(form->txtRecepcao->text(), QString("<Todas>"));
+        clicar(w<TLinkLabel>("lblMostrarMenosMais"));
+        clicar(w<TLinkLabel>("lblMostrarRastreioOrigem"));
+        QCOMPARE(w<QLabel>("txtOrdemRecebimento")->text(), QString("<Todas>"));
+        // Accepted: the focus moves on.
+        digitarCodigo(*form, "edtOrdemRecebimento", 0);
+        QVERIFY(form->focusWidget() != w("edtOrdemRecebimento"));
+        QCOMPARE(w<QLabel>("txtOrdemRecebimento")->text(), QString("<Todos>"));
+        QCOMPARE(w<QLabel>("txtRecepcao")->text(), QString("<Todas>"));
+        digitarCodigo(*form, "edtRecepcao", 0);
+        QVERIFY(form->focusWidget() != w("edtRecepcao"));
+        QCOMPARE(w<QLabel>("txtRecepcao")->text(), QString("<Todas>"));
     }
 
     // A button a user can press does something. The toolbar actions and
@@ -312,18 +313,18 @@ private slots:
 
     // Under the list: the rows it shows, or that the search found none.
     void theStatusLineCountsTheRows() {
-        QLabel* status = form->findChild<QLabel*>("cxGridLoteEntradaStatus");
+        QLabel* status = w<QLabel>("cxGridLoteEntradaStatus");
         QVERIFY(status);
         QCOMPARE(status->text(), QString());
         listaTudo();
         const int linhas = etiquetas().recordCount();
         QCOMPARE(status->text(), QLocale().toString(linhas) + " registros listados");
-        form->edtProduto->setValue(999999); // no such product: no label
-        form->RdG_Situacao->setItemIndex(0);
-        form->B_Localizar->click();
+        w<TNumEdit>("edtProduto")->setValue(999999); // no such product: no label
+        w<TRadioGroup>("RdG_Situacao")->setItemIndex(0);
+        w<QToolButton>("B_Localizar")->click();
         QVERIFY(etiquetas().active() && etiquetas().isEmpty());
         QCOMPARE(status->text(), QString("Nenhum registro encontrado."));
-        form->B_LimparFiltro->click();
+        w<QToolButton>("B_LimparFiltro")->click();
         QCOMPARE(status->text(), QString());
     }
 
@@ -353,7 +354,7 @@ private slots:
         cancelar.start(20);
         QElapsedTimer relogio;
         relogio.start();
-        const Resposta r = responder([&] { form->B_Localizar->click(); });
+        const Resposta r = responder([&] { w<QToolButton>("B_Localizar")->click(); });
         QVERIFY(relogio.elapsed() < 30000);
         QVERIFY(!r.vista); // no message for a cancel the user asked for
         QCOMPARE(aviso, QString("Pesquisando..."));
@@ -363,7 +364,7 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
 
         bloqueio.reset();
-        form->B_Localizar->click();
+        w<QToolButton>("B_Localizar")->click();
         QVERIFY(etiquetas().active() && !etiquetas().isEmpty());
     }
 
@@ -393,20 +394,20 @@ private slots:
             cancelar.start(0);
             QMetaObject::invokeMethod(dialogo, "accept", Qt::QueuedConnection);
         });
-        form->Spb_ExportaExcel->click();
+        w<QToolButton>("Spb_ExportaExcel")->click();
         QTest::qWait(1200);
         QCOMPARE(mensagens, QStringList());
         QVERIFY(!QFile::exists(arquivo));
         QCOMPARE(QDir(sessao.dir.path()).entryList({"*cancelada*"}, QDir::Files | QDir::Hidden),
                  QStringList());
-        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        ui::DataGrid* grid = w<ui::DataGrid>("cxGridLoteEntrada");
         QVERIFY(grid->isColumnVisible(grid->columnIndex("SELECIONADO")));
     }
 
     // Widths, order and visibility a user gives the columns come back with
     // the next form, until the grid's menu restores the defaults.
     void theColumnsAreRememberedPerUser() {
-        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        ui::DataGrid* grid = w<ui::DataGrid>("cxGridLoteEntrada");
         auto* titulos = static_cast<ui::GridHeader*>(grid->view()->header());
         const int status = grid->columnIndex("STATUS");
         const int peso = grid->columnIndex("PESO");
@@ -423,15 +424,16 @@ private slots:
 
         form.reset();
         init();
-        grid = form->cxGridLoteEntrada;
+        grid = w<ui::DataGrid>("cxGridLoteEntrada");
         titulos = static_cast<ui::GridHeader*>(grid->view()->header());
         QCOMPARE(grid->columnWidth(status), larguraPadrao + 77);
         QCOMPARE(titulos->visualIndex(status), 1);
         QCOMPARE(titulos->visualIndex(grid->columnIndex("SELECIONADO")), 0);
         QVERIFY(!grid->isColumnVisible(peso));
         // Another grid keeps its own.
-        QVERIFY(form->Grid_Devolucao->isColumnVisible(
-            form->Grid_Devolucao->columnIndex("PESO_ETIQUETAS")));
+        QVERIFY(w<ui::DataGrid>("Grid_Devolucao")
+                    ->isColumnVisible(
+                        w<ui::DataGrid>("Grid_Devolucao")->columnIndex("PESO_ETIQUETAS")));
 
         QAction* padrao = nullptr;
         for (QAction* a : grid->headerMenu(status)->actions())
@@ -444,7 +446,7 @@ private slots:
         QVERIFY(grid->isColumnVisible(peso));
         form.reset();
         init();
-        QCOMPARE(form->cxGridLoteEntrada->columnWidth(status), larguraPadrao);
+        QCOMPARE(w<ui::DataGrid>("cxGridLoteEntrada")->columnWidth(status), larguraPadrao);
     }
 
     // Alt+L runs the search: no other button of the form takes the letter.
@@ -460,9 +462,9 @@ private slots:
 
         empresaEAlmoxarifado(1, 101);
         QApplication::setActiveWindow(form.get());
-        form->edtProduto->setFocus();
+        w<TNumEdit>("edtProduto")->setFocus();
         QVERIFY(!etiquetas().active());
-        QTest::keyClick(form->edtProduto, Qt::Key_L, Qt::AltModifier);
+        QTest::keyClick(w<TNumEdit>("edtProduto"), Qt::Key_L, Qt::AltModifier);
         QTRY_VERIFY(etiquetas().active());
     }
 
@@ -471,11 +473,10 @@ private slots:
     void theReturnsWeightsAreWhole() {
         form->setWindowState(Qt::WindowNoState);
         form->resize(1366, 768);
-        form->edtEmpresa->setValue(1);
-        form->edtEmpresaExit();
-        form->PgC_ControleQualidade->setCurrentIndex(TF_BloqueioProducao::AbaDevolucoes);
-        form->RdG_SituacaoDevolucao->button(2)->click(); // every return block
-        ui::DataGrid* grid = form->Grid_Devolucao;
+        digitarCodigo(*form, "edtEmpresa", 1);
+        escolherAba(*form, AbaDevolucoes);
+        w<TRadioGroup>("RdG_SituacaoDevolucao")->button(2)->click(); // every return block
+        ui::DataGrid* grid = w<ui::DataGrid>("Grid_Devolucao");
         QTreeView* linhas = grid->view();
         QVERIFY(linhas->model()->rowCount() > 1);
         QApplication::processEvents();
@@ -517,15 +518,16 @@ private slots:
         if (!qEnvironmentVariableIsEmpty("CQ_SCREENSHOT_DIR"))
             form->grab().save(qEnvironmentVariable("CQ_SCREENSHOT_DIR") + "/plant-screen.png");
         const QRect tela = form->rect();
-        ui::DataGrid* grid = form->cxGridLoteEntrada;
+        ui::DataGrid* grid = w<ui::DataGrid>("cxGridLoteEntrada");
         const int topoDaLista = grid->mapTo(form.get(), QPoint(0, 0)).y();
-        for (QWidget* w : form->TbS_Etiquetas->findChildren<QWidget*>()) {
-            if (!w->isVisible() || grid->isAncestorOf(w) || w == grid)
+        QWidget* pagina = w("TbS_Etiquetas");
+        for (QWidget* p : pagina->findChildren<QWidget*>()) {
+            if (!p->isVisible() || grid->isAncestorOf(p) || p == grid)
                 continue;
-            const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
-            QVERIFY2(tela.contains(r), qPrintable(w->objectName()));
-            if (w->parentWidget() == form->TbS_Etiquetas && r.bottom() < topoDaLista)
-                QVERIFY2(r.height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
+            const QRect r(p->mapTo(form.get(), QPoint(0, 0)), p->size());
+            QVERIFY2(tela.contains(r), qPrintable(p->objectName()));
+            if (p->parentWidget() == pagina && r.bottom() < topoDaLista)
+                QVERIFY2(r.height() >= p->minimumSizeHint().height(), qPrintable(p->objectName()));
         }
         QTreeView* linhas = grid->view();
         const int altura = linhas->visualRect(linhas->model()->index(0, 1)).height();
@@ -535,10 +537,12 @@ private slots:
         QVERIFY2(linhas->viewport()->height() / altura >= 15,
                  qPrintable(QString::number(linhas->viewport()->height() / altura)));
 
-        for (auto* b : form->ToolBar1->findChildren<QToolButton*>())
+        for (auto* b : w("ToolBar1")->findChildren<QToolButton*>())
             QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName()));
-        for (QToolButton* b : {form->B_Localizar, form->B_Bloquear, form->B_Desbloquear,
-                               form->B_ConsultaEtiqueta, form->B_LimparFiltro})
+        for (QToolButton* b :
+             {w<QToolButton>("B_Localizar"), w<QToolButton>("B_Bloquear"),
+              w<QToolButton>("B_Desbloquear"), w<QToolButton>("B_ConsultaEtiqueta"),
+              w<QToolButton>("B_LimparFiltro")})
             QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
         const auto* titulos = static_cast<const ui::GridHeader*>(linhas->header());
         for (int c : grid->visibleColumns())

@@ -43,6 +43,8 @@ class TestTelasX11 : public QObject {
 
     // What of the labels tab is off the screen or cut, and how many rows the
     // grid shows; empty when the window fits the screen as it should.
+    template <class T = QWidget> T* w(const char* nome) { return filho<T>(*form, nome); }
+
     QStringList foraDaTela(int linhasMinimas) {
         QStringList fora;
         const QRect tela = form->screen()->availableGeometry();
@@ -52,15 +54,18 @@ class TestTelasX11 : public QObject {
                         .arg(form->frameGeometry().height())
                         .arg(tela.width())
                         .arg(tela.height());
-        TListaSelecao& lista = form->lista(TF_BloqueioProducao::AbaEtiquetas);
-        for (QWidget* w : std::initializer_list<QWidget*>{lista.lblStatus, lista.selecionarTodos,
-                                                          lista.exportar, lista.lblQuantidade,
-                                                          lista.lblPeso, lista.grid->footer()}) {
-            const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
-            if (!w->isVisible() || !tela.contains(r) || w->height() < w->sizeHint().height())
-                fora << w->objectName() + (w->objectName().isEmpty() ? "rodapé" : QString());
+        const NomesAba& nomes = nomesAba(AbaEtiquetas);
+        ui::DataGrid* grade = gradeDaAba(*form, AbaEtiquetas);
+        for (QWidget* parte : std::initializer_list<QWidget*>{
+                 w<QLabel>("cxGridLoteEntradaStatus"), w(nomes.selecionarTodos), w(nomes.exportar),
+                 w(nomes.quantidade), w(nomes.peso), grade->footer()}) {
+            const QRect r(parte->mapToGlobal(QPoint(0, 0)), parte->size());
+            if (!parte->isVisible() || !tela.contains(r) ||
+                parte->height() < parte->sizeHint().height())
+                fora << parte->objectName() +
+                            (parte->objectName().isEmpty() ? "rodapé" : QString());
         }
-        QTreeView* linhas = lista.grid->view();
+        QTreeView* linhas = grade->view();
         const int altura = linhas->sizeHintForRow(0);
         if (altura <= 0 || linhas->viewport()->height() / altura < linhasMinimas)
             fora << QStringLiteral("%1 linhas visíveis")
@@ -96,9 +101,10 @@ private slots:
         listarTudo(*form);
         QTRY_VERIFY2(foraDaTela(15).isEmpty(), qPrintable(foraDaTela(15).join(", ")));
 
-        QTest::mouseClick(form->lblMostrarMenosMais, Qt::LeftButton);
-        QTest::mouseClick(form->lblMostrarRastreioOrigem, Qt::LeftButton);
-        QVERIFY(form->pnlFiltros2->isVisible() && form->pnlFiltrosRastreioOrigem->isVisible());
+        QTest::mouseClick(w<TLinkLabel>("lblMostrarMenosMais"), Qt::LeftButton);
+        QTest::mouseClick(w<TLinkLabel>("lblMostrarRastreioOrigem"), Qt::LeftButton);
+        QVERIFY(w<QWidget>("pnlFiltros2")->isVisible() &&
+                w<QWidget>("pnlFiltrosRastreioOrigem")->isVisible());
         // The window asks no more than the screen has, title bar included.
         const int moldura = form->frameGeometry().height() - form->geometry().height();
         QVERIFY2(form->minimumSizeHint().height() + moldura <=
@@ -106,12 +112,12 @@ private slots:
                  qPrintable(QString::number(form->minimumSizeHint().height() + moldura)));
         QTRY_VERIFY2(foraDaTela(6).isEmpty(), qPrintable(foraDaTela(6).join(", ")));
         // Every filter of the panels whole.
-        for (QWidget* painel : {form->pnlFiltros2, form->pnlFiltrosRastreioOrigem})
+        for (QWidget* painel : {w<QWidget>("pnlFiltros2"), w<QWidget>("pnlFiltrosRastreioOrigem")})
             QVERIFY2(painel->height() >= painel->minimumSizeHint().height(),
                      qPrintable(painel->objectName()));
 
-        QTest::mouseClick(form->lblMostrarMenosMais, Qt::LeftButton);
-        QTest::mouseClick(form->lblMostrarRastreioOrigem, Qt::LeftButton);
+        QTest::mouseClick(w<TLinkLabel>("lblMostrarMenosMais"), Qt::LeftButton);
+        QTest::mouseClick(w<TLinkLabel>("lblMostrarRastreioOrigem"), Qt::LeftButton);
         QTRY_VERIFY2(foraDaTela(15).isEmpty(), qPrintable(foraDaTela(15).join(", ")));
         QVERIFY(form->isMaximized());
     }
@@ -119,23 +125,21 @@ private slots:
     // Documents tab, "Número Documento" ticked, the operator list open: Esc
     // closes the list and keeps the form with its filters and ticks.
     void escOnTheOperatorListKeepsTheForm() {
-        form->edtEmpresa->setValue(1);
-        form->edtEmpresaExit();
-        form->PgC_ControleQualidade->setCurrentIndex(TF_BloqueioProducao::AbaDocumentos);
-        form->CkB_Documentos->click();
-        QVERIFY(form->ComboOperador->isEnabled());
-        form->ComboOperador->setCurrentIndex(1);
-        form->ComboOperador->showPopup();
+        digitarCodigo(*form, "edtEmpresa", 1);
+        escolherAba(*form, AbaDocumentos);
+        w<QCheckBox>("CkB_Documentos")->click();
+        QVERIFY(w<QComboBox>("ComboOperador")->isEnabled());
+        w<QComboBox>("ComboOperador")->setCurrentIndex(1);
+        w<QComboBox>("ComboOperador")->showPopup();
         QTRY_VERIFY(QApplication::activePopupWidget());
         QVERIFY(QTest::qWaitForWindowExposed(QApplication::activePopupWidget()));
 
         teclaNoServidorX(QStringLiteral("Escape"));
         QTRY_VERIFY(!QApplication::activePopupWidget());
         QVERIFY(form->isVisible());
-        QVERIFY(form->CkB_Documentos->isChecked());
-        QCOMPARE(form->ComboOperador->currentIndex(), 1);
-        QCOMPARE(form->PgC_ControleQualidade->currentIndex(),
-                 int(TF_BloqueioProducao::AbaDocumentos));
+        QVERIFY(w<QCheckBox>("CkB_Documentos")->isChecked());
+        QCOMPARE(w<QComboBox>("ComboOperador")->currentIndex(), 1);
+        QCOMPARE(abas(*form)->currentWidget(), w("TbS_DocumentosBloqueados"));
     }
 };
 

@@ -191,11 +191,13 @@ private:
 
 using testing::ativar;
 using testing::clicar;
+using testing::clicarDepois;
 using testing::digitar;
 using testing::digitarESair;
 using testing::duploClique;
 using testing::filho;
 using testing::marcar;
+using testing::preencher;
 using testing::teclar;
 
 // The main form's tabs, in the order they show.
@@ -262,6 +264,48 @@ inline void clicarBotao(const QWidget& janela, const char* nome) {
 // A code typed into a numeric field and left with Tab.
 inline void digitarCodigo(const QWidget& janela, const char* campo, long long codigo) {
     digitarESair(filho<QLineEdit>(janela, campo), QString::number(codigo));
+}
+
+// Runs `acao`, a write of the module on this thread, while another station
+// holds in an open transaction what the write needs. A watcher with a
+// session of its own polls pg_locks until the module's session waits on a
+// lock the other station holds; then the other station commits and the
+// write goes on. False when the module's session was never seen waiting on
+// it: the write did not wait for the other station (which then commits
+// after the write all the same).
+inline bool enquantoOutraEstacaoTrava(const TestDatabase& banco, db::Database& outra,
+                                      const std::function<void()>& acao) {
+    const int modulo = testing::scalar(Data_Base(), QStringLiteral("SELECT pg_backend_pid()"));
+    const int dona = testing::scalar(outra, QStringLiteral("SELECT pg_backend_pid()"));
+    const QString esperando =
+        QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = %1 AND NOT granted "
+                       "AND %2 = ANY(pg_blocking_pids(%1))")
+            .arg(modulo)
+            .arg(dona);
+    std::atomic<bool> fim{false};
+    bool esperou = false;
+    std::thread vigia([&, params = banco.loginParams(TestDatabase::state("CQ_PG_SUPERUSER"))] {
+        try {
+            db::Database super;
+            super.setParams(params);
+            super.open();
+            // Until seen waiting, or the write is over without having waited.
+            if (!QTest::qWaitFor(
+                    [&] {
+                        esperou = testing::scalar(super, esperando) > 0;
+                        return esperou || fim.load();
+                    },
+                    60000))
+                qWarning("enquantoOutraEstacaoTrava: the write neither waited nor ended");
+        } catch (const std::exception& e) {
+            qWarning("enquantoOutraEstacaoTrava: %s", e.what());
+        }
+        outra.commit();
+    });
+    acao();
+    fim.store(true);
+    vigia.join();
+    return esperou;
 }
 
 // The company and the warehouse typed and left, as a user does.

@@ -7,16 +7,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 namespace testing {
 
 // Thrown after the failure is recorded: nothing of the test can go on
-// without the part it names.
+// without the part it names (QtTest then stops the run).
 struct FilhoAusente : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -28,7 +32,8 @@ template <class T = QWidget> T* filho(const QObject& janela, const QString& nome
         return achado;
     const QString falta = QStringLiteral("%1 has no %2 named '%3'")
                               .arg(janela.objectName(), T::staticMetaObject.className(), nome);
-    QTest::qFail(qPrintable(falta), __FILE__, __LINE__);
+    if (QTest::currentTestFunction()) // a bench has none: the exception tells
+        QTest::qFail(qPrintable(falta), __FILE__, __LINE__);
     throw FilhoAusente(falta.toStdString());
 }
 
@@ -68,6 +73,30 @@ inline void digitar(QLineEdit* campo, const QString& texto) {
 inline void digitarESair(QLineEdit* campo, const QString& texto) {
     digitar(campo, texto);
     QTest::keyClick(campo, Qt::Key_Tab);
+}
+
+// Fields of a window typed into by object name, key by key, what they held
+// cleared first. The focus stays where it is: no field is left, so no exit
+// check runs (a test that wants one types with digitarESair).
+inline void preencher(const QWidget& janela,
+                      std::initializer_list<std::pair<const char*, QString>> campos) {
+    for (const auto& [nome, texto] : campos) {
+        if (auto* caixa = janela.findChild<QPlainTextEdit*>(nome)) {
+            caixa->clear();
+            teclar(caixa, texto);
+        } else {
+            auto* campo = filho<QLineEdit>(janela, nome);
+            campo->selectAll();
+            QTest::keyClick(campo, Qt::Key_Backspace);
+            teclar(campo, texto);
+        }
+    }
+}
+
+// Clicks the button once the event loop runs again: from inside a timer
+// that answers a modal window, a click that opens another must be queued.
+inline void clicarDepois(QAbstractButton* botao) {
+    QTimer::singleShot(0, botao, &QAbstractButton::click);
 }
 
 // A left click in the middle of a widget (a caption acting as a link).
