@@ -261,6 +261,7 @@ void AbaEtiquetas::preparaExibicao(const ParametrosControle& parametros) {
 
 void AbaEtiquetas::ativada() {
     etiquetas_->close();
+    estadoAcoes(); // also when the list was closed already
     if (ambiente_.empresa.codigo() != 0 && campo(FiltroEtiqueta::Almoxarifado).codigo() != 0)
         ambiente_.localizar();
 }
@@ -411,8 +412,10 @@ AbaEtiquetas::Leitura AbaEtiquetas::leEtiqueta() {
     if (numeroPallet)
         q.open();
     if (!numeroPallet || q.isEmpty()) {
-        ambiente_.avisa("ATENÇÃO! Etiqueta não localizada. Por favor verifique.");
+        // Emptied before the warning: the focus the box takes from the field
+        // must not read the label again.
         edtEtiqueta_->clear();
+        ambiente_.avisa("ATENÇÃO! Etiqueta não localizada. Por favor verifique.");
         ambiente_.empresa.mostra(0, {});
         mostraCodigo(FiltroEtiqueta::Almoxarifado, 0, {});
         mostraCodigo(FiltroEtiqueta::Produto, 0, {});
