@@ -36,7 +36,7 @@ class TestEtiquetaDigitada : public QObject {
 
     // Typed with the focus staying in the field, then Localizar clicked.
     Resposta localizarDigitada(const QString& numero) {
-        clicar(w<QCheckBox>("ckbEtiqueta"));
+        w<QCheckBox>("ckbEtiqueta")->click();
         digitar(w<QLineEdit>("edtEtiqueta"), numero);
         return responder([&] { w<QToolButton>("B_Localizar")->click(); });
     }
