@@ -42,12 +42,6 @@ QString CampoFiltro::texto() const {
     return campo->text();
 }
 
-void SecoesAtivas::ativa(const QString& secao, const QString& parametro, const db::Variant& valor) {
-    secoes << secao;
-    if (!parametro.isEmpty())
-        valores.emplace_back(parametro, valor);
-}
-
 TFiltrosCodigo::TFiltrosCodigo(Contexto contexto, Aviso aviso, QWidget* focoEmpresa)
     : contexto_(std::move(contexto))
     , aviso_(std::move(aviso))
@@ -101,16 +95,4 @@ void TFiltrosCodigo::limpa(FiltroCodigo::Grupo grupo) {
     for (const auto& c : campos_)
         if (c->def->grupo == grupo)
             c->componente->limpa();
-}
-
-void TFiltrosCodigo::secoesPreenchidas(SecoesAtivas& ativas) const {
-    for (const auto& c : campos_) {
-        // A field switched off (the line, when only labels without one are
-        // listed) filters nothing.
-        if (c->def->secao.isEmpty() || !c->preenchido() || !c->campo->isEnabled())
-            continue;
-        const bool comoTexto = !c->numero || c->def->ligaComoTexto;
-        ativas.ativa(c->def->secao, c->def->parametro,
-                     comoTexto ? db::Variant(c->texto()) : db::Variant(std::int64_t(c->codigo())));
-    }
 }

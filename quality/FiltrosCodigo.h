@@ -44,9 +44,7 @@ struct FiltroCodigo {
 
     const QString& descricaoVazia() const { return zero.isEmpty() ? vazio : zero; }
 
-    QString secao, parametro;   // optional section of the search statement and its parameter
-    bool texto = false;         // a text field instead of a numeric code
-    bool ligaComoTexto = false; // the search binds the field's text as typed
+    bool texto = false; // a text field instead of a numeric code
     // Origin filters with a receiving order: the column that must belong to it
     // and the warning's opening.
     QString colunaOrigem, aberturaOrigem;
@@ -67,13 +65,6 @@ struct CampoFiltro {
     bool preenchido() const; // a code above 0, or some text
     long long codigo() const;
     QString texto() const;
-};
-
-// A search statement's active optional sections and their parameter values.
-struct SecoesAtivas {
-    QStringList secoes;
-    std::vector<std::pair<QString, db::Variant>> valores;
-    void ativa(const QString& secao, const QString& parametro = {}, const db::Variant& valor = {});
 };
 
 // The code filters of a form, driven by their table rows.
@@ -98,8 +89,6 @@ public:
     bool teclaPesquisa(const QObject* widget);
     // The clear button: every field of the group empty, its description reset.
     void limpa(FiltroCodigo::Grupo grupo);
-    // The filled fields' sections and values for the search statement.
-    void secoesPreenchidas(SecoesAtivas& ativas) const;
 
 private:
     Contexto contexto_;

@@ -1,22 +1,16 @@
 #pragma once
 
 #include "quality/FiltrosCodigo.h"
+#include "quality/PesquisaEtiquetas.h"
 
 #include <vector>
 
-class QLabel;
-class QLineEdit;
-class QToolButton;
-class TF_BloqueioProducao;
-class TNumEdit;
-
-// One row of the labels tab's code filters and the form's fields it fills.
+// One row of the labels tab's code filters: its field and the filter of the
+// search it fills.
 struct LinhaFiltro {
     FiltroCodigo filtro;
-    TNumEdit* TF_BloqueioProducao::*numero;
-    QLineEdit* TF_BloqueioProducao::*texto;
-    QToolButton* TF_BloqueioProducao::*botao;
-    QLabel* TF_BloqueioProducao::*descricao;
+    FiltroEtiqueta chave;
+    bool ligaComoTexto = false; // a numeric field the search binds as typed
 };
 
 // The table of the labels tab's code filters: one row per field, in the order

@@ -5,6 +5,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/LinkLabel.h"
 #include "quality/U_BloqueioProducao.h"
 #include "quality/U_BloqueioProducaoDetalheDevolucao.h"
 #include "quality/U_BloqueioProducaoDetalheDocumento.h"

@@ -7,6 +7,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/LinkLabel.h"
 #include "quality/ListaSelecao.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/support/ModuleSession.h"
@@ -18,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>

@@ -12,6 +12,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LinkLabel.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/support/bloqueio_apoio.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/ui/DataGrid.h"
 #include "quality/ListaSelecao.h"
+#include "platform/ui/LinkLabel.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/support/bloqueio_apoio.h"
 
