@@ -831,6 +831,11 @@ int main(int argc, char** argv) {
             {"search: product 1001, made 2024-03",
              {1001, QDate(2024, 3, 1), QDate(2024, 3, 31)},
              false},
+            // A product's year: at 1M labels as many as a month at 10M, where a
+            // plan may start hashing the whole history instead of probing it.
+            {"search: product 1001, made 2024",
+             {1001, QDate(2024, 1, 1), QDate(2024, 12, 31)},
+             false},
             {"search: label number typed", with([&](Filter& f) { f.label = label; }), true, 10},
             {"search: pallet", with([&](Filter& f) { f.pallet = pallet; }), true, 10},
             {"search: product 1001, made 2024-03-15",

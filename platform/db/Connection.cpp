@@ -459,18 +459,22 @@ int Connection::streamInBatches(const QString& sql, const BoundValues& values,
     if (cursor.own())
         step(QStringLiteral("BEGIN"), {}, ignore);
     // Planned for all its rows, as the statement alone would be, not for the
-    // first tenth a cursor is planned for by default.
-    QByteArray fraction;
-    step(QStringLiteral("SELECT current_setting('cursor_tuple_fraction'),"
-                        " set_config('cursor_tuple_fraction', '1', true)"),
-         {}, [&](ResultPtr r) { fraction = PQgetvalue(r.get(), 0, 0); });
+    // first tenth a cursor is planned for by default. Not compiled: a list's
+    // per-label index probes push its estimate past the JIT thresholds, and
+    // compiling then costs seconds where running the plan costs milliseconds.
+    BoundValues restore;
+    step(QStringLiteral("SELECT current_setting('cursor_tuple_fraction'), current_setting('jit'),"
+                        " set_config('cursor_tuple_fraction', '1', true),"
+                        " set_config('jit', 'off', true)"),
+         {}, [&](ResultPtr r) {
+             restore.storage = {PQgetvalue(r.get(), 0, 0), PQgetvalue(r.get(), 0, 1)};
+         });
     step(QStringLiteral("DECLARE cq_lista NO SCROLL CURSOR FOR ") + sql, values, ignore);
     if (!cursor.own()) {
-        BoundValues restore;
-        restore.storage = {fraction};
-        restore.values = {restore.storage[0].constData()};
-        step(QStringLiteral("SELECT set_config('cursor_tuple_fraction', $1, true)"), restore,
-             ignore);
+        restore.values = {restore.storage[0].constData(), restore.storage[1].constData()};
+        step(QStringLiteral("SELECT set_config('cursor_tuple_fraction', $1, true),"
+                            " set_config('jit', $2, true)"),
+             restore, ignore);
     }
     const QString fetch = QStringLiteral("FETCH FORWARD %1 FROM cq_lista").arg(kBatchRows);
     const int rows = fetchAll(fetch, onHeader, onRow);

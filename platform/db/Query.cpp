@@ -315,8 +315,6 @@ void Query::open() {
     Connection& conn = db_->connection();
 
     RowCache cache;
-    std::vector<const char*> cells;
-    std::vector<int> lengths;
     auto onHeader = [&](const PGresult* r) {
         const int n = PQnfields(r);
         for (int c = 0; c < n; ++c) {
@@ -325,19 +323,13 @@ void Query::open() {
             describe(PQftype(r, c), kind, storage);
             cache.addColumn(QString::fromUtf8(PQfname(r, c)), kind, storage);
         }
-        cells.resize(size_t(n));
-        lengths.resize(size_t(n));
     };
     auto onRow = [&](const PGresult* r, int row) {
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const int col = int(c);
+        cache.appendRow([&](int col, int& length) -> const char* {
             // Only an empty value can be a null.
-            const int length = PQgetlength(r, row, col);
-            const bool null = length == 0 && PQgetisnull(r, row, col);
-            cells[c] = null ? nullptr : PQgetvalue(r, row, col);
-            lengths[c] = length;
-        }
-        cache.appendRow(cells.data(), lengths.data());
+            length = PQgetlength(r, row, col);
+            return length == 0 && PQgetisnull(r, row, col) ? nullptr : PQgetvalue(r, row, col);
+        });
     };
     withInference(values, [&] {
         cache = RowCache();

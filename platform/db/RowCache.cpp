@@ -48,21 +48,22 @@ double parseNumber(const char* s, int len, int& scale) {
     const char* const end = s + len;
     const bool negative = p < end && *p == '-';
     p += negative;
+    // Whole part, then the decimals, each in a loop of its own: this runs for
+    // every number of every list.
     std::uint64_t digits = 0;
-    int count = 0, decimals = -1;
-    for (; p < end; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            digits = digits * 10 + std::uint64_t(*p - '0');
-            ++count;
-            decimals += decimals >= 0;
-        } else if (*p == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            break;
-        }
+    const char* const whole = p;
+    for (unsigned d; p < end && (d = unsigned(*p - '0')) <= 9; ++p)
+        digits = digits * 10 + d;
+    int count = int(p - whole), decimals = 0;
+    if (p < end && *p == '.') {
+        const char* const fraction = ++p;
+        for (unsigned d; p < end && (d = unsigned(*p - '0')) <= 9; ++p)
+            digits = digits * 10 + d;
+        decimals = int(p - fraction);
+        count += decimals;
     }
     if (p == end && count > 0 && count <= 15) {
-        scale = std::max(decimals, 0);
+        scale = decimals;
         const double v = decimals > 0 ? double(digits) / kPowers[decimals] : double(digits);
         return negative ? -v : v;
     }
@@ -263,9 +264,10 @@ void RowCache::appendCell(Column& col, const char* cell, int length) {
 }
 
 void RowCache::appendRow(const char* const* cells, const int* lengths) {
-    for (size_t c = 0; c < columns_.size(); ++c)
-        appendCell(columns_[c], cells[c], lengths[c]);
-    ++rows_;
+    appendRow([&](int c, int& length) {
+        length = lengths[c];
+        return cells[c];
+    });
 }
 
 int RowCache::columnIndex(const QString& name) const {

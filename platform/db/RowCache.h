@@ -55,15 +55,23 @@ public:
     const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
     T& operator[](std::size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
     void push_back(T v) {
-        if (size_ == capacity())
-            chunks_.push_back(static_cast<T*>(arena_->allocate(kChunk * sizeof(T))));
-        chunks_.back()[size_ & (kChunk - 1)] = v;
+        if (size_ == capacity()) [[unlikely]]
+            grow();
+        last_[size_ & (kChunk - 1)] = v;
         ++size_;
     }
 
 private:
+    // Out of line, so that push_back stays small enough to inline in the
+    // fetch's per-cell loop.
+    [[gnu::noinline]] void grow() {
+        last_ = static_cast<T*>(arena_->allocate(kChunk * sizeof(T)));
+        chunks_.push_back(last_);
+    }
+
     ChunkArena* arena_;
     std::vector<T*> chunks_;
+    T* last_ = nullptr; // the last chunk
     std::size_t size_ = 0;
 };
 
@@ -161,6 +169,16 @@ public:
     // Appends one row from the server's text forms, one cell per column; a
     // null pointer for a null cell.
     void appendRow(const char* const* cells, const int* lengths);
+    // The same, each cell asked for in turn: cellAt(column, length) gives the
+    // cell's text and sets its length.
+    template <typename CellAt> void appendRow(CellAt&& cellAt) {
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            int length = 0;
+            const char* cell = cellAt(int(c), length);
+            appendCell(columns_[c], cell, length);
+        }
+        ++rows_;
+    }
 
     int rowCount() const { return rows_; }
     int columnCount() const { return int(columns_.size()); }

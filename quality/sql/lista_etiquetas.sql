@@ -75,8 +75,20 @@ SELECT TMP.*
           FROM NORDA_PCP.LOTE_ENTRADA LE
           JOIN NORDA_MAT.ALMOXARIFADO AL ON LE.CODIGO_ALMOXARIFADO = AL.CODIGO_ALMOXARIFADO
           JOIN NORDA_VEN.PRODUTO PR ON LE.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO
-          LEFT JOIN NORDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H
-            ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA
+          -- The label's latest event (as V_HIST_BLOQUEIO_LOTE_ENTRADA defines it) read by one
+          -- backward probe of the history's per-label index: joined as a view, the planner
+          -- hashes the whole history once the list passes a few thousand labels.
+          LEFT JOIN LATERAL (SELECT HB.*,
+                                    S.DESCRICAO DESCRICAO_SETOR_INDUSTRIA,
+                                    M.DESCRICAO DESCRICAO_MOTIVO_BLOQUEIO
+                               FROM NORDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA HB
+                               LEFT JOIN NORDA_PCP.SETOR_INDUSTRIA S
+                                 ON S.ID_SETOR_INDUSTRIA = HB.ID_SETOR_INDUSTRIA
+                               LEFT JOIN NORDA_PCP.MOTIVO_BLOQUEIO M
+                                 ON M.ID_MOTIVO_BLOQUEIO = HB.ID_MOTIVO_BLOQUEIO
+                              WHERE HB.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
+                              ORDER BY HB.DATA_OPERACAO DESC, HB.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC
+                              LIMIT 1) H ON TRUE
           LEFT JOIN NORDA_FIS.EMPRESA E ON AL.CODIGO_EMPRESA = E.CODIGO_EMPRESA
           LEFT JOIN NORDA_PCP.LINHA_PRODUCAO LP ON LE.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO
           LEFT JOIN NORDA_PCP.ITEM_TABELA_PCP IT

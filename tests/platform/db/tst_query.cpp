@@ -274,8 +274,16 @@ private slots:
         QVERIFY(q.value(8999, 2).isNull());
         QVERIFY(!database->inTransaction());
 
+        // A list is planned without JIT compilation; the session's own choice stays.
+        db::Query jit(*database);
+        jit.setSql({"SELECT current_setting('jit') AS jit FROM generate_series(1, 5000)"});
+        jit.open();
+        QCOMPARE(jit.text(4999, 0), QString("off"));
+        QCOMPARE(setting(*database, "jit"), QString("on"));
+
         database->startTransaction();
         database->execute("SET LOCAL cursor_tuple_fraction = 0.3");
+        database->execute("SET LOCAL jit = on");
         for (int run = 0; run < 2; ++run) {
             q.close();
             q.open();
@@ -283,6 +291,7 @@ private slots:
         }
         QVERIFY(database->inTransaction());
         QCOMPARE(setting(*database, "cursor_tuple_fraction"), QString("0.3"));
+        QCOMPARE(setting(*database, "jit"), QString("on"));
         database->rollback();
 
         db::Query failing(*database);

@@ -134,10 +134,31 @@ private slots:
     // The quick reading of plain decimals must give what a full parser gives.
     void numberTextsReadAsAFullParserReadsThem_data() {
         QTest::addColumn<QByteArray>("text");
-        for (const char* t :
-             {"0", "-0", "7", "-5.5", "12.345", "0.1", "0.3", "99999.999", "123456789012345",
-              "1234567890123456", "-999999999999.999", "4503599627370497", "1e5", "2.5E-3",
-              "0.000000000000001", "1.000000000000001", "NaN", "Infinity", "-Infinity"})
+        for (const char* t : {"0",
+                              "-0",
+                              "7",
+                              "-5.5",
+                              "12.345",
+                              "0.1",
+                              "0.3",
+                              "99999.999",
+                              "123456789012345",
+                              "1234567890123456",
+                              "-999999999999.999",
+                              "4503599627370497",
+                              "1e5",
+                              "2.5E-3",
+                              "0.000000000000001",
+                              "1.000000000000001",
+                              "NaN",
+                              "Infinity",
+                              "-Infinity",
+                              "5.",
+                              ".5",
+                              "-.5",
+                              "1.2.3",
+                              "12a",
+                              "-"})
             QTest::newRow(t) << QByteArray(t);
     }
     void numberTextsReadAsAFullParserReadsThem() {
