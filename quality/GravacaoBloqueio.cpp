@@ -1,11 +1,11 @@
 #include "quality/GravacaoBloqueio.h"
 
+#include "common/SqlResource.h"
 #include "host/Reconexao.h"
 #include "host/TraducaoErro.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "common/SqlResource.h"
 
 #include <QMessageBox>
 #include <QUuid>

@@ -36,11 +36,15 @@ class TestConsultaEtiqueta : public QObject {
     FormPtr<TF_ConsultaEtiqueta> form;
 
     // The window's parts, by object name.
-    QToolButton* btnLocalizar() const { return testing::filho<QToolButton>(form.get(), "btnLocalizar"); }
+    QToolButton* btnLocalizar() const {
+        return testing::filho<QToolButton>(form.get(), "btnLocalizar");
+    }
     QToolButton* B_DetalhesEtiqueta() const {
         return testing::filho<QToolButton>(form.get(), "B_DetalhesEtiqueta");
     }
-    QCheckBox* cbCodBarManual() const { return testing::filho<QCheckBox>(form.get(), "cbCodBarManual"); }
+    QCheckBox* cbCodBarManual() const {
+        return testing::filho<QCheckBox>(form.get(), "cbCodBarManual");
+    }
     QLineEdit* edtCodBar() const { return testing::filho<QLineEdit>(form.get(), "edtCodBar"); }
     QLabel* lblEndereco() const { return testing::filho<QLabel>(form.get(), "lblEndereco"); }
     QLabel* pnlStatus() const { return testing::filho<QLabel>(form.get(), "pnlStatus"); }
@@ -48,7 +52,8 @@ class TestConsultaEtiqueta : public QObject {
         return testing::filho<THistoricoOperacoes>(form.get(), "grdHistorico");
     }
     TF_ImpressaoEtiquetasMensagem* F_Mensagem() const {
-        return testing::filho<TF_ImpressaoEtiquetasMensagem>(form.get(), "F_ImpressaoEtiquetasMensagem");
+        return testing::filho<TF_ImpressaoEtiquetasMensagem>(form.get(),
+                                                             "F_ImpressaoEtiquetasMensagem");
     }
     QSerialPort* ComPort2() const { return testing::filho<QSerialPort>(form.get(), "ComPort2"); }
     TSomArquivo* PlayerOK() const { return testing::filho<TSomArquivo>(form.get(), "PlayerOK"); }

@@ -5,8 +5,8 @@
 // that grab the keyboard, so these run through tests/support/x11-run.sh.
 
 #include "platform/ui/DataGrid.h"
-#include "quality/ListaSelecao.h"
 #include "platform/ui/LinkLabel.h"
+#include "quality/ListaSelecao.h"
 #include "quality/U_BloqueioProducao.h"
 #include "tests/support/bloqueio_apoio.h"
 
