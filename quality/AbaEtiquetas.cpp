@@ -76,7 +76,7 @@ AbaEtiquetas::AbaEtiquetas(AmbienteAba ambiente, QWidget* parent)
 
 AbaEtiquetas::~AbaEtiquetas() {
     // The query goes before the grid that shows it.
-    lista_->grid->setQuery(nullptr);
+    lista_->soltaConsulta();
 }
 
 void AbaEtiquetas::montaFiltrosCodigo(Grupo grupo, QGridLayout* grade, QWidget* pai) {
@@ -177,7 +177,7 @@ QWidget* AbaEtiquetas::montaOrigem() {
 
 void AbaEtiquetas::liga() {
     etiquetas_->afterOpen = [this](db::Query&) {
-        lista_->grid->setColumnFormat(lista_->grid->columnIndex("PESO"), ",0.000");
+        lista_->formataColuna("PESO", ",0.000");
         estadoAcoes();
     };
     etiquetas_->afterScroll = [this](db::Query&) { estadoAcoes(); };
@@ -185,8 +185,8 @@ void AbaEtiquetas::liga() {
         estadoAcoes();
         lista_->zerarTotais();
     };
-    onEvent(lista_->grid, &ui::DataGrid::rowDoubleClicked, this, &AbaEtiquetas::consultaEtiqueta);
-    onEvent(lista_->detalhes, &QToolButton::clicked, this, &AbaEtiquetas::detalheBloqueioClick);
+    onEvent(lista_, &TListaSelecao::linhaAberta, this, &AbaEtiquetas::consultaEtiqueta);
+    onEvent(lista_, &TListaSelecao::detalhesPedidos, this, &AbaEtiquetas::detalheBloqueioClick);
     onEvent(situacao_, &TRadioGroup::clicked, this, &AbaEtiquetas::situacaoClick);
     onEvent(situacaoEtiquetas_, &TRadioGroup::clicked, this, &AbaEtiquetas::situacaoClick);
     for (const LinhaData& l : datas_)
@@ -256,7 +256,7 @@ void AbaEtiquetas::preparaExibicao(const ParametrosControle& parametros) {
     mostrarMais_->setText(MostrarMais);
     painelMais_->setVisible(false);
     coloreCampos();
-    lista_->detalhes->setEnabled(!etiquetas_->isEmpty());
+    lista_->habilitaDetalhes(!etiquetas_->isEmpty());
 }
 
 void AbaEtiquetas::ativada() {
@@ -518,12 +518,12 @@ bool AbaEtiquetas::reabre(int selecionar) {
 
 void AbaEtiquetas::estadoAcoes() {
     if (!temLinhas(*etiquetas_)) {
-        lista_->detalhes->setEnabled(false);
+        lista_->habilitaDetalhes(false);
         ambiente_.acoes({});
         return;
     }
     const bool bloqueada = etiquetas_->field("SITUACAO_BLOQUEIO").asInteger() == 1;
     const bool todos = situacao_->ItemIndex() == int(FiltrosEtiquetas::Situacao::Todas);
-    lista_->detalhes->setEnabled(bloqueada);
+    lista_->habilitaDetalhes(bloqueada);
     ambiente_.acoes({true, todos || !bloqueada, todos || bloqueada});
 }
