@@ -57,10 +57,7 @@ void AbaBloqueios::liga(TFiltrosBloqueio* filtros, TListaSelecao* selecao) {
 
 void AbaBloqueios::preparaExibicao(const ParametrosControle& parametros) {
     parametros_ = parametros;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{filtros_->periodo.inicio, filtros_->periodo.fim,
-                                         filtros_->operador, filtros_->documento})
-        ui::colourByState(w);
+    filtros_->colore();
     selecao_->habilitaDetalhes(temLinhas(*lista_));
 }
 

@@ -111,13 +111,12 @@ QWidget* AbaEtiquetas::montaDatas() {
     for (const PeriodoEtiquetas& p : periodosEtiquetas()) {
         QWidget* pai = p.noTopo ? situacao_->parentWidget() : datas;
         const QString& n = p.nome;
-        const LinhaPeriodo l =
-            linhaPeriodo({"ckb" + n, "lbl" + n, "edt" + n + "Ini", "edt" + n + "Fim"}, p.legenda,
-                         pai, p.comHora);
+        const LinhaPeriodo l({"ckb" + n, "lbl" + n, "edt" + n + "Ini", "edt" + n + "Fim"},
+                             p.legenda, pai, p.comHora);
         if (p.noTopo)
-            gradeTopo->addLayout(emLinha({l.caixa, l.legenda, l.inicio, l.fim}), 3, 2, 1, 2);
+            l.poeEmLinha(gradeTopo, 3, 2, 2);
         else
-            grade->addLayout(emLinha({l.caixa, l.legenda, l.inicio, l.fim}), linha++, 0, 1, 4);
+            l.poeEmLinha(grade, linha++, 0, 4);
         datas_.push_back({&p, l});
     }
     ckbEtiqueta_ = new QCheckBox("Etiqueta", datas);
@@ -190,8 +189,7 @@ void AbaEtiquetas::liga() {
     onEvent(situacao_, &TRadioGroup::clicked, this, &AbaEtiquetas::situacaoClick);
     onEvent(situacaoEtiquetas_, &TRadioGroup::clicked, this, &AbaEtiquetas::situacaoClick);
     for (const LinhaData& l : datas_)
-        connect(l.campos.caixa, &QCheckBox::clicked, this,
-                [this, &l] { guarded([&] { dataClick(l); }); });
+        l.campos.aoClicar(this, [this, &l] { dataClick(l); });
     onEvent(ckbEtiqueta_, &QCheckBox::clicked, this, &AbaEtiquetas::etiquetaClick);
     onEvent(edtEtiqueta_, &QLineEdit::editingFinished, this, &AbaEtiquetas::etiquetaExit);
     onEvent(semLinha_, &QCheckBox::clicked, this, &AbaEtiquetas::semLinhaClick);
@@ -226,8 +224,8 @@ FiltrosEtiquetas AbaEtiquetas::filtros() const {
     f.rastreabilidade = rastreabilidade_->text();
     f.sif = sif_->text();
     for (const LinhaData& l : datas_)
-        if (l.campos.caixa->isChecked())
-            f.periodos[l.periodo->data] = {l.campos.inicio->value(), l.campos.fim->value()};
+        if (l.campos.marcada())
+            f.periodos[l.periodo->data] = {l.campos.inicio(), l.campos.fim()};
     for (const LinhaFiltro& l : tabelaFiltrosEtiquetas()) {
         const CampoFiltro& c = campo(l.chave);
         if (!c.preenchido())
@@ -275,10 +273,8 @@ bool AbaEtiquetas::teclaPesquisa(const QObject* campo) {
 }
 
 void AbaEtiquetas::coloreCampos() {
-    for (const LinhaData& l : datas_) {
-        ui::colourByState(l.campos.inicio);
-        ui::colourByState(l.campos.fim);
-    }
+    for (const LinhaData& l : datas_)
+        l.campos.colore();
     ui::colourByState(edtEtiqueta_);
 }
 
@@ -293,27 +289,20 @@ void AbaEtiquetas::situacaoClick() {
 void AbaEtiquetas::dataClick(const LinhaData& linha) {
     const LinhaPeriodo& l = linha.campos;
     etiquetas_->close();
-    l.inicio->clearValue();
-    l.fim->clearValue();
-    l.inicio->setEnabled(l.caixa->isChecked());
-    l.fim->setEnabled(l.caixa->isChecked());
-    if (l.caixa->isChecked()) {
+    l.limpaDatas();
+    if (l.marcada()) {
         if (ckbEtiqueta_->isChecked()) {
             ckbEtiqueta_->setChecked(false);
             etiquetaClick();
         }
-        if (l.inicio->isVisible())
-            l.inicio->setFocus();
+        l.focaInicio();
         // Every ticked box that suggests today fills its empty dates.
         const QDateTime agora = db::fromDays(DataHoraServidor());
         for (const LinhaData& outra : datas_) {
             const PeriodoEtiquetas& p = *outra.periodo;
-            if (!p.sugereHoje || !outra.campos.caixa->isChecked())
-                continue;
-            const QDateTime valor = p.comHora ? agora : QDateTime(agora.date(), QTime(0, 0));
-            for (ui::DateEdit* campo : {outra.campos.inicio, outra.campos.fim})
-                if (campo->isEmpty())
-                    campo->setValue(valor);
+            if (p.sugereHoje && outra.campos.marcada())
+                outra.campos.preencheVazias(p.comHora ? agora
+                                                      : QDateTime(agora.date(), QTime(0, 0)));
         }
     }
     coloreCampos();
@@ -322,8 +311,8 @@ void AbaEtiquetas::dataClick(const LinhaData& linha) {
 void AbaEtiquetas::etiquetaClick() {
     if (ckbEtiqueta_->isChecked()) {
         for (const LinhaData& l : datas_) {
-            if (l.periodo->etiquetaDesmarca && l.campos.caixa->isChecked()) {
-                l.campos.caixa->setChecked(false);
+            if (l.periodo->etiquetaDesmarca && l.campos.marcada()) {
+                l.campos.desmarca();
                 dataClick(l);
             }
         }
@@ -374,7 +363,7 @@ void AbaEtiquetas::limpaFiltros() {
     for (const LinhaData& l : datas_) {
         if (!l.periodo->etiquetaDesmarca)
             continue;
-        l.campos.caixa->setChecked(false);
+        l.campos.desmarca();
         dataClick(l);
     }
     ckbEtiqueta_->setChecked(false);
@@ -443,8 +432,7 @@ void AbaEtiquetas::localizar() {
 
 bool AbaEtiquetas::confereDatas() {
     for (const LinhaData& l : datas_)
-        if (!::confereDatas(l.campos.caixa, l.campos.inicio, l.campos.fim, l.periodo->oque,
-                            ambiente_.avisa))
+        if (!l.campos.confere(l.periodo->oque, ambiente_.avisa))
             return false;
     return true;
 }
