@@ -150,13 +150,11 @@ QWidget* AbaEtiquetas::montaMais() {
     mais->addWidget(new QLabel("SIF", painelMais_), 1, 2);
     mais->addWidget(sif_, 1, 3);
     // Enter moves through the fields row by row, as the panel reads.
-    QWidget* destino = campo(FiltroEtiqueta::Destino).campo;
-    QWidget* recepcao = campo(FiltroEtiqueta::Recepcao).campo;
-    for (auto [antes, depois] : {std::pair<QWidget*, QWidget*>{destino, rastreabilidade_},
-                                 {rastreabilidade_, sif_},
-                                 {sif_, recepcao},
-                                 {recepcao, campo(FiltroEtiqueta::BO).campo}})
-        setTabOrder(antes, depois);
+    const CampoFiltro& recepcao = campo(FiltroEtiqueta::Recepcao);
+    campo(FiltroEtiqueta::Destino).antesDe(rastreabilidade_);
+    setTabOrder(rastreabilidade_, sif_);
+    recepcao.depoisDe(sif_);
+    recepcao.antesDe(campo(FiltroEtiqueta::BO));
     painelMais_->setVisible(false);
     return painelMais_;
 }
@@ -169,7 +167,7 @@ QWidget* AbaEtiquetas::montaOrigem() {
     for (auto [antes, depois] : {std::pair{F::RastreioOrigem, F::SIFOrigem},
                                  {F::SIFOrigem, F::DocumentoOrigem},
                                  {F::DocumentoOrigem, F::LoteOrigem}})
-        setTabOrder(campo(antes).campo, campo(depois).campo);
+        campo(antes).antesDe(campo(depois));
     painelOrigem_->setVisible(false);
     return painelOrigem_;
 }
@@ -195,16 +193,7 @@ void AbaEtiquetas::liga() {
     onEvent(semLinha_, &QCheckBox::clicked, this, &AbaEtiquetas::semLinhaClick);
     onEvent(mostrarMais_, &TLinkLabel::clicked, this, &AbaEtiquetas::mostrarMaisClick);
     onEvent(mostrarOrigem_, &TLinkLabel::clicked, this, &AbaEtiquetas::mostrarOrigemClick);
-    for (const auto& c : codigos_->campos()) {
-        CampoFiltro* campo = c.get();
-        connect(campo->botao, &QToolButton::clicked, this,
-                [this, campo] { guarded([&] { codigos_->pesquisa(*campo); }); });
-        auto saida = [this, campo] { guarded([&] { codigos_->valida(*campo); }); };
-        if (campo->numero)
-            connect(campo->numero, &TNumEdit::OnExit, this, saida);
-        else
-            connect(campo->campo, &QLineEdit::editingFinished, this, saida);
-    }
+    codigos_->ligaEventos();
 }
 
 // ---- the filters as values ----------------------------------------------------
@@ -230,7 +219,7 @@ FiltrosEtiquetas AbaEtiquetas::filtros() const {
         const CampoFiltro& c = campo(l.chave);
         if (!c.preenchido())
             continue;
-        const bool comoTexto = !c.numero || l.ligaComoTexto;
+        const bool comoTexto = !c.numerico() || l.ligaComoTexto;
         f.defineCodigo(l.chave, comoTexto ? Variant(c.texto()) : Variant(std::int64_t(c.codigo())));
     }
     return f;
@@ -243,8 +232,7 @@ ContextoFiltros AbaEtiquetas::contexto() const {
 // A code the label's own row vouches for: its description is known, no check.
 void AbaEtiquetas::mostraCodigo(FiltroEtiqueta filtro, long long codigo, const QString& descricao) {
     CampoFiltro& c = campo(filtro);
-    c.numero->setValue(codigo);
-    c.descricao->setText(codigo == 0 ? c.def->descricaoVazia() : descricao);
+    c.mostra(codigo, codigo == 0 ? c.def->descricaoVazia() : descricao);
 }
 
 // ---- start-up and tab --------------------------------------------------------
@@ -326,13 +314,9 @@ void AbaEtiquetas::etiquetaClick() {
 void AbaEtiquetas::semLinhaClick() {
     const bool semLinha = semLinha_->isChecked();
     CampoFiltro& linha = campo(FiltroEtiqueta::LinhaProducao);
-    linha.campo->setEnabled(!semLinha);
-    linha.botao->setEnabled(!semLinha);
-    linha.descricao->setEnabled(!semLinha);
-    if (semLinha) {
-        linha.numero->setValue(0);
-        linha.descricao->setText("<Todas>");
-    }
+    linha.habilita(!semLinha);
+    if (semLinha)
+        linha.mostra(0, "<Todas>");
 }
 
 // The panels take the height their filters need, no blank rows: the list
@@ -442,8 +426,8 @@ bool AbaEtiquetas::confereOrigem(const CampoFiltro& c) {
     const long long ordem = campo(FiltroEtiqueta::OrdemRecebimento).codigo();
     if (ordem <= 0 || c.def->colunaOrigem.isEmpty() || !c.preenchido())
         return true;
-    const QString valor = c.numero ? QString::number(c.codigo()) : c.texto();
-    const Variant chave = c.numero ? Variant(double(c.codigo())) : Variant(c.texto());
+    const QString valor = c.numerico() ? QString::number(c.codigo()) : c.texto();
+    const Variant chave = c.numerico() ? Variant(double(c.codigo())) : Variant(c.texto());
     const Variant conta =
         BuscaValor("NORDA_PCP.RECEPCAO_ITEM_RASTREADO", "count(1) qtde", c.def->colunaOrigem,
                    "ID_RECEPCAO_PRODUTO = " + QString::number(ordem), chave);
@@ -471,7 +455,7 @@ bool AbaEtiquetas::pesquisa(std::optional<Leitura> lida) {
         CampoFiltro& almoxarifado = campo(FiltroEtiqueta::Almoxarifado);
         if (almoxarifado.codigo() == 0) {
             ambiente_.avisa("Atenção! Informe o campo Almoxarifado!");
-            almoxarifado.campo->setFocus();
+            almoxarifado.defineFoco();
             return false;
         }
         if (!confereDatas())
