@@ -31,7 +31,7 @@ AbaBloqueios::AbaBloqueios(AmbienteAba ambiente, const QString& nome, const QStr
 AbaBloqueios::~AbaBloqueios() {
     // The query goes before the grid that shows it.
     if (selecao_)
-        selecao_->grid->setQuery(nullptr);
+        selecao_->soltaConsulta();
 }
 
 void AbaBloqueios::liga(TFiltrosBloqueio* filtros, TListaSelecao* selecao) {
@@ -41,27 +41,24 @@ void AbaBloqueios::liga(TFiltrosBloqueio* filtros, TListaSelecao* selecao) {
     lista_->afterOpen = [this](db::Query& q) {
         const bool pode = liberavel(q);
         ambiente_.acoes({false, false, pode});
-        selecao_->detalhes->setEnabled(pode);
-        selecao_->grid->setColumnFormat(selecao_->grid->columnIndex("PESO_ETIQUETAS"), ",0.000");
+        selecao_->habilitaDetalhes(pode);
+        selecao_->formataColuna("PESO_ETIQUETAS", ",0.000");
     };
     lista_->afterClose = [this](db::Query&) {
         ambiente_.acoes({});
-        selecao_->detalhes->setEnabled(false);
+        selecao_->habilitaDetalhes(false);
         selecao_->zerarTotais();
     };
     filtros_->aviso = ambiente_.avisa;
     filtros_->relogio = [] { return DataHoraServidor(); };
     filtros_->localizar = ambiente_.localizar;
-    onEvent(selecao_->detalhes, &QToolButton::clicked, this, &AbaBloqueios::detalheClick);
+    onEvent(selecao_, &TListaSelecao::detalhesPedidos, this, &AbaBloqueios::detalheClick);
 }
 
 void AbaBloqueios::preparaExibicao(const ParametrosControle& parametros) {
     parametros_ = parametros;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{filtros_->periodo.inicio, filtros_->periodo.fim,
-                                         filtros_->operador, filtros_->documento})
-        ui::colourByState(w);
-    selecao_->detalhes->setEnabled(temLinhas(*lista_));
+    filtros_->colore();
+    selecao_->habilitaDetalhes(temLinhas(*lista_));
 }
 
 void AbaBloqueios::ativada() {

@@ -33,12 +33,7 @@ AbaDevolucoes::AbaDevolucoes(AmbienteAba ambiente, QWidget* parent)
         {"CkB_DocumentoDevolucao", "Label16", "ComboOperadorDevolucao", "Edt_DocumentoDevolucao"},
         lista(), painel);
     // Return documents are upper case.
-    QLineEdit* documento = filtros->documento;
-    connect(documento, &QLineEdit::textEdited, documento, [documento](const QString& texto) {
-        const int cursor = documento->cursorPosition();
-        documento->setText(texto.toUpper());
-        documento->setCursorPosition(cursor);
-    });
+    filtros->documentoEmMaiusculas();
     montaPedidoBO(*filtros, grade);
     grade->setColumnStretch(8, 1);
     pagina()->addWidget(painel);
@@ -70,12 +65,12 @@ void AbaDevolucoes::montaPedidoBO(TFiltrosBloqueio& filtros, QGridLayout* grade)
     };
     pedido.naoCadastrado = "Pedido inválido ou não cadastrado.";
     pedido.recusa = [outroPedido, outroBO](db::Query& q) {
-        const QString nome = "Pedido " + outroPedido->campo->text();
+        const QString nome = "Pedido " + outroPedido->texto();
         const db::Field boletim = q.field("ID_BOLETIM_OCORRENCIA_DEV");
         if (boletim.isNull())
             return nome + " não pertence a um Boletim de Ocorrência.";
         if (outroBO->codigo() != 0 && boletim.value().toInt64() != outroBO->codigo())
-            return nome + " não pertence ao Boletim de Ocorrência " + outroBO->campo->text() + ".";
+            return nome + " não pertence ao Boletim de Ocorrência " + outroBO->texto() + ".";
         return QString();
     };
 
@@ -93,7 +88,7 @@ void AbaDevolucoes::montaPedidoBO(TFiltrosBloqueio& filtros, QGridLayout* grade)
         const long long pedido = outroPedido->codigo();
         // A report without an order belongs to no order given.
         if (pedido != 0 && (pedidoDoBO.isNull() || pedidoDoBO.value().toInt64() != pedido))
-            return nome + " não pertence ao Pedido " + outroPedido->campo->text() + ".";
+            return nome + " não pertence ao Pedido " + outroPedido->texto() + ".";
         if (q.field("GERA_RECEPCAO_FISICA").asInteger() == 0)
             return nome + " não é do tipo de Devolução Física.";
         return QString();

@@ -76,7 +76,7 @@ AbaEtiquetas::AbaEtiquetas(AmbienteAba ambiente, QWidget* parent)
 
 AbaEtiquetas::~AbaEtiquetas() {
     // The query goes before the grid that shows it.
-    lista_->grid->setQuery(nullptr);
+    lista_->soltaConsulta();
 }
 
 void AbaEtiquetas::montaFiltrosCodigo(Grupo grupo, QGridLayout* grade, QWidget* pai) {
@@ -111,13 +111,12 @@ QWidget* AbaEtiquetas::montaDatas() {
     for (const PeriodoEtiquetas& p : periodosEtiquetas()) {
         QWidget* pai = p.noTopo ? situacao_->parentWidget() : datas;
         const QString& n = p.nome;
-        const LinhaPeriodo l =
-            linhaPeriodo({"ckb" + n, "lbl" + n, "edt" + n + "Ini", "edt" + n + "Fim"}, p.legenda,
-                         pai, p.comHora);
+        const LinhaPeriodo l({"ckb" + n, "lbl" + n, "edt" + n + "Ini", "edt" + n + "Fim"},
+                             p.legenda, pai, p.comHora);
         if (p.noTopo)
-            gradeTopo->addLayout(emLinha({l.caixa, l.legenda, l.inicio, l.fim}), 3, 2, 1, 2);
+            l.poeEmLinha(gradeTopo, 3, 2, 2);
         else
-            grade->addLayout(emLinha({l.caixa, l.legenda, l.inicio, l.fim}), linha++, 0, 1, 4);
+            l.poeEmLinha(grade, linha++, 0, 4);
         datas_.push_back({&p, l});
     }
     ckbEtiqueta_ = new QCheckBox("Etiqueta", datas);
@@ -151,13 +150,11 @@ QWidget* AbaEtiquetas::montaMais() {
     mais->addWidget(new QLabel("SIF", painelMais_), 1, 2);
     mais->addWidget(sif_, 1, 3);
     // Enter moves through the fields row by row, as the panel reads.
-    QWidget* destino = campo(FiltroEtiqueta::Destino).campo;
-    QWidget* recepcao = campo(FiltroEtiqueta::Recepcao).campo;
-    for (auto [antes, depois] : {std::pair<QWidget*, QWidget*>{destino, rastreabilidade_},
-                                 {rastreabilidade_, sif_},
-                                 {sif_, recepcao},
-                                 {recepcao, campo(FiltroEtiqueta::BO).campo}})
-        setTabOrder(antes, depois);
+    const CampoFiltro& recepcao = campo(FiltroEtiqueta::Recepcao);
+    campo(FiltroEtiqueta::Destino).antesDe(rastreabilidade_);
+    setTabOrder(rastreabilidade_, sif_);
+    recepcao.depoisDe(sif_);
+    recepcao.antesDe(campo(FiltroEtiqueta::BO));
     painelMais_->setVisible(false);
     return painelMais_;
 }
@@ -170,14 +167,14 @@ QWidget* AbaEtiquetas::montaOrigem() {
     for (auto [antes, depois] : {std::pair{F::RastreioOrigem, F::SIFOrigem},
                                  {F::SIFOrigem, F::DocumentoOrigem},
                                  {F::DocumentoOrigem, F::LoteOrigem}})
-        setTabOrder(campo(antes).campo, campo(depois).campo);
+        campo(antes).antesDe(campo(depois));
     painelOrigem_->setVisible(false);
     return painelOrigem_;
 }
 
 void AbaEtiquetas::liga() {
     etiquetas_->afterOpen = [this](db::Query&) {
-        lista_->grid->setColumnFormat(lista_->grid->columnIndex("PESO"), ",0.000");
+        lista_->formataColuna("PESO", ",0.000");
         estadoAcoes();
     };
     etiquetas_->afterScroll = [this](db::Query&) { estadoAcoes(); };
@@ -185,28 +182,18 @@ void AbaEtiquetas::liga() {
         estadoAcoes();
         lista_->zerarTotais();
     };
-    onEvent(lista_->grid, &ui::DataGrid::rowDoubleClicked, this, &AbaEtiquetas::consultaEtiqueta);
-    onEvent(lista_->detalhes, &QToolButton::clicked, this, &AbaEtiquetas::detalheBloqueioClick);
+    onEvent(lista_, &TListaSelecao::linhaAberta, this, &AbaEtiquetas::consultaEtiqueta);
+    onEvent(lista_, &TListaSelecao::detalhesPedidos, this, &AbaEtiquetas::detalheBloqueioClick);
     onEvent(situacao_, &TRadioGroup::clicked, this, &AbaEtiquetas::situacaoClick);
     onEvent(situacaoEtiquetas_, &TRadioGroup::clicked, this, &AbaEtiquetas::situacaoClick);
     for (const LinhaData& l : datas_)
-        connect(l.campos.caixa, &QCheckBox::clicked, this,
-                [this, &l] { guarded([&] { dataClick(l); }); });
+        l.campos.aoClicar(this, [this, &l] { dataClick(l); });
     onEvent(ckbEtiqueta_, &QCheckBox::clicked, this, &AbaEtiquetas::etiquetaClick);
     onEvent(edtEtiqueta_, &QLineEdit::editingFinished, this, &AbaEtiquetas::etiquetaExit);
     onEvent(semLinha_, &QCheckBox::clicked, this, &AbaEtiquetas::semLinhaClick);
     onEvent(mostrarMais_, &TLinkLabel::clicked, this, &AbaEtiquetas::mostrarMaisClick);
     onEvent(mostrarOrigem_, &TLinkLabel::clicked, this, &AbaEtiquetas::mostrarOrigemClick);
-    for (const auto& c : codigos_->campos()) {
-        CampoFiltro* campo = c.get();
-        connect(campo->botao, &QToolButton::clicked, this,
-                [this, campo] { guarded([&] { codigos_->pesquisa(*campo); }); });
-        auto saida = [this, campo] { guarded([&] { codigos_->valida(*campo); }); };
-        if (campo->numero)
-            connect(campo->numero, &TNumEdit::OnExit, this, saida);
-        else
-            connect(campo->campo, &QLineEdit::editingFinished, this, saida);
-    }
+    codigos_->ligaEventos();
 }
 
 // ---- the filters as values ----------------------------------------------------
@@ -226,13 +213,13 @@ FiltrosEtiquetas AbaEtiquetas::filtros() const {
     f.rastreabilidade = rastreabilidade_->text();
     f.sif = sif_->text();
     for (const LinhaData& l : datas_)
-        if (l.campos.caixa->isChecked())
-            f.periodos[l.periodo->data] = {l.campos.inicio->value(), l.campos.fim->value()};
+        if (l.campos.marcada())
+            f.periodos[l.periodo->data] = {l.campos.inicio(), l.campos.fim()};
     for (const LinhaFiltro& l : tabelaFiltrosEtiquetas()) {
         const CampoFiltro& c = campo(l.chave);
         if (!c.preenchido())
             continue;
-        const bool comoTexto = !c.numero || l.ligaComoTexto;
+        const bool comoTexto = !c.numerico() || l.ligaComoTexto;
         f.defineCodigo(l.chave, comoTexto ? Variant(c.texto()) : Variant(std::int64_t(c.codigo())));
     }
     return f;
@@ -245,8 +232,7 @@ ContextoFiltros AbaEtiquetas::contexto() const {
 // A code the label's own row vouches for: its description is known, no check.
 void AbaEtiquetas::mostraCodigo(FiltroEtiqueta filtro, long long codigo, const QString& descricao) {
     CampoFiltro& c = campo(filtro);
-    c.numero->setValue(codigo);
-    c.descricao->setText(codigo == 0 ? c.def->descricaoVazia() : descricao);
+    c.mostra(codigo, codigo == 0 ? c.def->descricaoVazia() : descricao);
 }
 
 // ---- start-up and tab --------------------------------------------------------
@@ -256,7 +242,7 @@ void AbaEtiquetas::preparaExibicao(const ParametrosControle& parametros) {
     mostrarMais_->setText(MostrarMais);
     painelMais_->setVisible(false);
     coloreCampos();
-    lista_->detalhes->setEnabled(!etiquetas_->isEmpty());
+    lista_->habilitaDetalhes(!etiquetas_->isEmpty());
 }
 
 void AbaEtiquetas::ativada() {
@@ -275,10 +261,8 @@ bool AbaEtiquetas::teclaPesquisa(const QObject* campo) {
 }
 
 void AbaEtiquetas::coloreCampos() {
-    for (const LinhaData& l : datas_) {
-        ui::colourByState(l.campos.inicio);
-        ui::colourByState(l.campos.fim);
-    }
+    for (const LinhaData& l : datas_)
+        l.campos.colore();
     ui::colourByState(edtEtiqueta_);
 }
 
@@ -293,27 +277,20 @@ void AbaEtiquetas::situacaoClick() {
 void AbaEtiquetas::dataClick(const LinhaData& linha) {
     const LinhaPeriodo& l = linha.campos;
     etiquetas_->close();
-    l.inicio->clearValue();
-    l.fim->clearValue();
-    l.inicio->setEnabled(l.caixa->isChecked());
-    l.fim->setEnabled(l.caixa->isChecked());
-    if (l.caixa->isChecked()) {
+    l.limpaDatas();
+    if (l.marcada()) {
         if (ckbEtiqueta_->isChecked()) {
             ckbEtiqueta_->setChecked(false);
             etiquetaClick();
         }
-        if (l.inicio->isVisible())
-            l.inicio->setFocus();
+        l.focaInicio();
         // Every ticked box that suggests today fills its empty dates.
         const QDateTime agora = db::fromDays(DataHoraServidor());
         for (const LinhaData& outra : datas_) {
             const PeriodoEtiquetas& p = *outra.periodo;
-            if (!p.sugereHoje || !outra.campos.caixa->isChecked())
-                continue;
-            const QDateTime valor = p.comHora ? agora : QDateTime(agora.date(), QTime(0, 0));
-            for (ui::DateEdit* campo : {outra.campos.inicio, outra.campos.fim})
-                if (campo->isEmpty())
-                    campo->setValue(valor);
+            if (p.sugereHoje && outra.campos.marcada())
+                outra.campos.preencheVazias(p.comHora ? agora
+                                                      : QDateTime(agora.date(), QTime(0, 0)));
         }
     }
     coloreCampos();
@@ -322,8 +299,8 @@ void AbaEtiquetas::dataClick(const LinhaData& linha) {
 void AbaEtiquetas::etiquetaClick() {
     if (ckbEtiqueta_->isChecked()) {
         for (const LinhaData& l : datas_) {
-            if (l.periodo->etiquetaDesmarca && l.campos.caixa->isChecked()) {
-                l.campos.caixa->setChecked(false);
+            if (l.periodo->etiquetaDesmarca && l.campos.marcada()) {
+                l.campos.desmarca();
                 dataClick(l);
             }
         }
@@ -337,13 +314,9 @@ void AbaEtiquetas::etiquetaClick() {
 void AbaEtiquetas::semLinhaClick() {
     const bool semLinha = semLinha_->isChecked();
     CampoFiltro& linha = campo(FiltroEtiqueta::LinhaProducao);
-    linha.campo->setEnabled(!semLinha);
-    linha.botao->setEnabled(!semLinha);
-    linha.descricao->setEnabled(!semLinha);
-    if (semLinha) {
-        linha.numero->setValue(0);
-        linha.descricao->setText("<Todas>");
-    }
+    linha.habilita(!semLinha);
+    if (semLinha)
+        linha.mostra(0, "<Todas>");
 }
 
 // The panels take the height their filters need, no blank rows: the list
@@ -374,7 +347,7 @@ void AbaEtiquetas::limpaFiltros() {
     for (const LinhaData& l : datas_) {
         if (!l.periodo->etiquetaDesmarca)
             continue;
-        l.campos.caixa->setChecked(false);
+        l.campos.desmarca();
         dataClick(l);
     }
     ckbEtiqueta_->setChecked(false);
@@ -443,8 +416,7 @@ void AbaEtiquetas::localizar() {
 
 bool AbaEtiquetas::confereDatas() {
     for (const LinhaData& l : datas_)
-        if (!::confereDatas(l.campos.caixa, l.campos.inicio, l.campos.fim, l.periodo->oque,
-                            ambiente_.avisa))
+        if (!l.campos.confere(l.periodo->oque, ambiente_.avisa))
             return false;
     return true;
 }
@@ -454,8 +426,8 @@ bool AbaEtiquetas::confereOrigem(const CampoFiltro& c) {
     const long long ordem = campo(FiltroEtiqueta::OrdemRecebimento).codigo();
     if (ordem <= 0 || c.def->colunaOrigem.isEmpty() || !c.preenchido())
         return true;
-    const QString valor = c.numero ? QString::number(c.codigo()) : c.texto();
-    const Variant chave = c.numero ? Variant(double(c.codigo())) : Variant(c.texto());
+    const QString valor = c.numerico() ? QString::number(c.codigo()) : c.texto();
+    const Variant chave = c.numerico() ? Variant(double(c.codigo())) : Variant(c.texto());
     const Variant conta =
         BuscaValor("NORDA_PCP.RECEPCAO_ITEM_RASTREADO", "count(1) qtde", c.def->colunaOrigem,
                    "ID_RECEPCAO_PRODUTO = " + QString::number(ordem), chave);
@@ -483,7 +455,7 @@ bool AbaEtiquetas::pesquisa(std::optional<Leitura> lida) {
         CampoFiltro& almoxarifado = campo(FiltroEtiqueta::Almoxarifado);
         if (almoxarifado.codigo() == 0) {
             ambiente_.avisa("Atenção! Informe o campo Almoxarifado!");
-            almoxarifado.campo->setFocus();
+            almoxarifado.defineFoco();
             return false;
         }
         if (!confereDatas())
@@ -518,12 +490,12 @@ bool AbaEtiquetas::reabre(int selecionar) {
 
 void AbaEtiquetas::estadoAcoes() {
     if (!temLinhas(*etiquetas_)) {
-        lista_->detalhes->setEnabled(false);
+        lista_->habilitaDetalhes(false);
         ambiente_.acoes({});
         return;
     }
     const bool bloqueada = etiquetas_->field("SITUACAO_BLOQUEIO").asInteger() == 1;
     const bool todos = situacao_->ItemIndex() == int(FiltrosEtiquetas::Situacao::Todas);
-    lista_->detalhes->setEnabled(bloqueada);
+    lista_->habilitaDetalhes(bloqueada);
     ambiente_.acoes({true, todos || !bloqueada, todos || bloqueada});
 }

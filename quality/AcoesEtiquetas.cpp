@@ -66,7 +66,7 @@ bool AbaEtiquetas::validarSelecao(Operacao operacao) {
     const int situacao = q.fieldIndex(QStringLiteral("SITUACAO_BLOQUEIO"));
     const int documento = q.fieldIndex(QStringLiteral("NUMERO_DOCUMENTO"));
     int bloqueadas = 0, livres = 0, comDocumento = 0;
-    for (int row : lista_->grid->visibleRows()) {
+    for (int row : lista_->linhasVisiveis()) {
         if (q.number(row, marca) != 1)
             continue;
         (q.number(row, situacao) == 1 ? bloqueadas : livres)++;

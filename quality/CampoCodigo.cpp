@@ -205,8 +205,8 @@ void CampoCodigo::pesquisa() {
         return;
     if (exigido() <= 0) {
         avisa(r.semExigido);
-        if (focoExigido)
-            focoExigido->setFocus();
+        if (focoExigido_)
+            focoExigido_->setFocus();
         return;
     }
     campo_->setFocus();

@@ -105,7 +105,7 @@ public:
     // The warnings; by default a warning box over the field's window.
     std::function<void(const QString&)> aviso;
     // Where the focus goes when the lookup is refused for want of `exige`.
-    QWidget* focoExigido = nullptr;
+    void exigidoFocaEm(QWidget* foco) { focoExigido_ = foco; }
     // When set and false, leaving the field checks nothing.
     std::function<bool()> ativo;
     // After the row was accepted (its statement still open) and after the
@@ -157,6 +157,7 @@ private:
     QToolButton* botao_ = nullptr;
     QLabel* descricao_ = nullptr;
     QLabel* legenda_ = nullptr;
+    QWidget* focoExigido_ = nullptr;
 };
 
 // The pieces of a code filter, also for the form's other code fields.

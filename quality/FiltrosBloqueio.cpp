@@ -38,50 +38,104 @@ const QString kTodos = QStringLiteral("<Todos>");
 } // namespace
 
 long long CodigoBloqueio::codigo() const {
-    return componente->codigo().value_or(-1);
+    return componente_->codigo().value_or(-1);
 }
 
-LinhaPeriodo linhaPeriodo(const QStringList& nomes, const QString& legenda, QWidget* pai,
-                          bool comHora) {
+QString CodigoBloqueio::texto() const {
+    return componente_->campo()->text();
+}
+
+LinhaPeriodo::LinhaPeriodo(const QStringList& nomes, const QString& legenda, QWidget* pai,
+                           bool comHora)
+    : caixa_(new QCheckBox(pai))
+    , legenda_(new TLinkLabel(legenda, pai)) {
     const auto tipo = comHora ? ui::DateEdit::Kind::DateTime : ui::DateEdit::Kind::Date;
-    LinhaPeriodo l{new QCheckBox(pai), new TLinkLabel(legenda, pai), new ui::DateEdit(pai, tipo),
-                   new ui::DateEdit(pai, tipo)};
-    l.caixa->setObjectName(nomes[0]);
-    l.legenda->setObjectName(nomes[1]);
-    l.inicio->setObjectName(nomes[2]);
-    l.fim->setObjectName(nomes[3]);
-    l.inicio->setEnabled(false);
-    l.fim->setEnabled(false);
-    QObject::connect(l.legenda, &TLinkLabel::clicked, l.caixa, &QCheckBox::click);
-    return l;
+    inicio_ = new ui::DateEdit(pai, tipo);
+    fim_ = new ui::DateEdit(pai, tipo);
+    caixa_->setObjectName(nomes[0]);
+    legenda_->setObjectName(nomes[1]);
+    inicio_->setObjectName(nomes[2]);
+    fim_->setObjectName(nomes[3]);
+    inicio_->setEnabled(false);
+    fim_->setEnabled(false);
+    QObject::connect(legenda_, &TLinkLabel::clicked, caixa_, &QCheckBox::click);
 }
 
-QHBoxLayout* emLinha(std::initializer_list<QWidget*> widgets) {
-    auto* linha = linhaDeCampos();
-    for (QWidget* w : widgets)
-        linha->addWidget(w);
-    linha->addStretch(1);
-    return linha;
+void LinhaPeriodo::poeEmLinha(QGridLayout* grade, int linha, int coluna, int colunas) const {
+    auto* fila = linhaDeCampos();
+    for (QWidget* w : std::initializer_list<QWidget*>{caixa_, legenda_, inicio_, fim_})
+        fila->addWidget(w);
+    fila->addStretch(1);
+    grade->addLayout(fila, linha, coluna, 1, colunas);
 }
 
-bool confereDatas(QCheckBox* caixa, ui::DateEdit* inicio, ui::DateEdit* fim, const QString& oque,
-                  const std::function<void(const QString&)>& aviso) {
-    if (!caixa->isChecked())
+void LinhaPeriodo::poeEmColunas(QGridLayout* grade, int linha) const {
+    int coluna = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{caixa_, legenda_, inicio_, fim_})
+        grade->addWidget(w, linha, coluna++);
+}
+
+void LinhaPeriodo::aoClicar(QObject* contexto, const std::function<void()>& acao) const {
+    QObject::connect(caixa_, &QCheckBox::clicked, contexto, [acao] { guarded(acao); });
+}
+
+bool LinhaPeriodo::marcada() const {
+    return caixa_->isChecked();
+}
+
+void LinhaPeriodo::desmarca() const {
+    caixa_->setChecked(false);
+}
+
+QDateTime LinhaPeriodo::inicio() const {
+    return inicio_->value();
+}
+
+QDateTime LinhaPeriodo::fim() const {
+    return fim_->value();
+}
+
+void LinhaPeriodo::limpaDatas() const {
+    for (ui::DateEdit* campo : {inicio_, fim_}) {
+        campo->clearValue();
+        campo->setEnabled(marcada());
+    }
+}
+
+void LinhaPeriodo::preencheVazias(const QDateTime& valor) const {
+    for (ui::DateEdit* campo : {inicio_, fim_})
+        if (campo->isEmpty())
+            campo->setValue(valor);
+}
+
+void LinhaPeriodo::focaInicio() const {
+    if (inicio_->isVisible())
+        inicio_->setFocus();
+}
+
+void LinhaPeriodo::colore() const {
+    ui::colourByState(inicio_);
+    ui::colourByState(fim_);
+}
+
+bool LinhaPeriodo::confere(const QString& oque,
+                           const std::function<void(const QString&)>& aviso) const {
+    if (!marcada())
         return true;
-    if (inicio->days() <= 0) {
+    if (inicio_->days() <= 0) {
         aviso("ATENÇÃO! É necessário informar a " + oque + " Inicial. Por favor verifique.");
-        inicio->setFocus();
+        inicio_->setFocus();
         return false;
     }
-    if (fim->days() <= 0) {
+    if (fim_->days() <= 0) {
         aviso("ATENÇÃO! É necessário informar a " + oque + " Final. Por favor verifique.");
-        fim->setFocus();
+        fim_->setFocus();
         return false;
     }
-    if (inicio->days() > fim->days()) {
+    if (inicio_->days() > fim_->days()) {
         aviso("ATENÇÃO! A " + oque + " Final deverá ser maior ou igual a " + oque +
               " Inicial. Por favor verifique.");
-        fim->setFocus();
+        fim_->setFocus();
         return false;
     }
     return true;
@@ -91,32 +145,29 @@ TFiltrosBloqueio::TFiltrosBloqueio(QGridLayout* grade, int linha, const QStringL
                                    const QString& legendaPeriodo, const QStringList& nomesDocumento,
                                    db::Query& q, QWidget* pai)
     : QObject(pai)
-    , periodo(linhaPeriodo(nomesPeriodo, legendaPeriodo, pai))
-    , documentos(new QCheckBox(pai))
-    , legendaDocumento(new TLinkLabel("Número Documento", pai))
-    , operador(listaOperadores(nomesDocumento[2], pai))
-    , documento(new QLineEdit(pai))
     , lista(&q)
+    , periodo_(nomesPeriodo, legendaPeriodo, pai)
+    , documentos_(new QCheckBox(pai))
+    , legendaDocumento_(new TLinkLabel("Número Documento", pai))
+    , operador_(listaOperadores(nomesDocumento[2], pai))
+    , documento_(new QLineEdit(pai))
     , pai_(pai) {
-    documentos->setObjectName(nomesDocumento[0]);
-    legendaDocumento->setObjectName(nomesDocumento[1]);
-    documento->setObjectName(nomesDocumento[3]);
-    documento->setEnabled(false);
-    connect(legendaDocumento, &TLinkLabel::clicked, documentos, &QCheckBox::click);
+    documentos_->setObjectName(nomesDocumento[0]);
+    legendaDocumento_->setObjectName(nomesDocumento[1]);
+    documento_->setObjectName(nomesDocumento[3]);
+    documento_->setEnabled(false);
+    connect(legendaDocumento_, &TLinkLabel::clicked, documentos_, &QCheckBox::click);
+    periodo_.poeEmColunas(grade, linha);
     int coluna = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{periodo.caixa, periodo.legenda,
-                                                      periodo.inicio, periodo.fim})
-        grade->addWidget(w, linha, coluna++);
-    coluna = 0;
     for (QWidget* w :
-         std::initializer_list<QWidget*>{documentos, legendaDocumento, operador, documento})
+         std::initializer_list<QWidget*>{documentos_, legendaDocumento_, operador_, documento_})
         grade->addWidget(w, linha + 1, coluna++);
 
-    onEvent(periodo.caixa, &QCheckBox::clicked, this, &TFiltrosBloqueio::periodoClick);
-    onEvent(documentos, &QCheckBox::clicked, this, &TFiltrosBloqueio::documentosClick);
-    connect(documento, &QLineEdit::editingFinished, this, [this] {
+    periodo_.aoClicar(this, [this] { periodoClick(); });
+    onEvent(documentos_, &QCheckBox::clicked, this, &TFiltrosBloqueio::documentosClick);
+    connect(documento_, &QLineEdit::editingFinished, this, [this] {
         guarded([&] {
-            if (!documento->text().trimmed().isEmpty() && localizar)
+            if (!documento_->text().trimmed().isEmpty() && localizar)
                 localizar();
         });
     });
@@ -124,52 +175,60 @@ TFiltrosBloqueio::TFiltrosBloqueio(QGridLayout* grade, int linha, const QStringL
 
 // Ticked, both dates take the server's day; either way the list closes.
 void TFiltrosBloqueio::periodoClick() {
-    const bool marcado = periodo.caixa->isChecked();
-    const QDate hoje = db::fromDays(marcado ? relogio() : 0).date();
-    for (ui::DateEdit* campo : {periodo.inicio, periodo.fim}) {
-        if (marcado)
-            campo->setDate(hoje);
-        else
-            campo->clearValue();
-        campo->setEnabled(marcado);
-        ui::colourByState(campo);
-    }
-    if (marcado && periodo.inicio->isVisible())
-        periodo.inicio->setFocus();
+    periodo_.limpaDatas();
+    if (periodo_.marcada())
+        periodo_.preencheVazias(QDateTime(db::fromDays(relogio()).date(), QTime(0, 0)));
+    periodo_.colore();
+    if (periodo_.marcada())
+        periodo_.focaInicio();
     lista->close();
 }
 
 void TFiltrosBloqueio::documentosClick() {
-    const bool marcado = documentos->isChecked();
-    documento->clear();
-    operador->setEnabled(marcado);
-    documento->setEnabled(marcado);
-    operador->setCurrentIndex(marcado ? 0 : -1);
-    ui::colourByState(operador);
-    ui::colourByState(documento);
+    const bool marcado = documentos_->isChecked();
+    documento_->clear();
+    operador_->setEnabled(marcado);
+    documento_->setEnabled(marcado);
+    operador_->setCurrentIndex(marcado ? 0 : -1);
+    ui::colourByState(operador_);
+    ui::colourByState(documento_);
     lista->close();
+}
+
+void TFiltrosBloqueio::colore() {
+    periodo_.colore();
+    ui::colourByState(operador_);
+    ui::colourByState(documento_);
+}
+
+void TFiltrosBloqueio::documentoEmMaiusculas() {
+    QLineEdit* documento = documento_;
+    connect(documento, &QLineEdit::textEdited, documento, [documento](const QString& texto) {
+        const int cursor = documento->cursorPosition();
+        documento->setText(texto.toUpper());
+        documento->setCursorPosition(cursor);
+    });
 }
 
 bool TFiltrosBloqueio::liga(long long empresa) {
     db::Query& q = *lista;
-    const bool comPeriodo = periodo.caixa->isChecked();
-    if (comPeriodo &&
-        !confereDatas(periodo.caixa, periodo.inicio, periodo.fim, "Data Bloqueio", aviso))
+    const bool comPeriodo = periodo_.marcada();
+    if (!periodo_.confere("Data Bloqueio", aviso))
         return false;
     AplicaFiltrosSQL(q, {"P_DATA_BLOQUEIO"},
                      comPeriodo ? QStringList{"P_DATA_BLOQUEIO"} : QStringList{});
     if (comPeriodo) {
-        q.param("DATA_BLOQUEIO_INI").setDate(periodo.inicio->value().date());
-        q.param("DATA_BLOQUEIO_FIM").setDate(periodo.fim->value().date());
+        q.param("DATA_BLOQUEIO_INI").setDate(periodo_.inicio().date());
+        q.param("DATA_BLOQUEIO_FIM").setDate(periodo_.fim().date());
     }
     q.param("CODIGO_EMPRESA").setInteger(empresa);
-    q.param("OPERACAO").setInteger(operacaoDocumento(operador, documento));
-    if (documentos->isChecked() && documento->text().trimmed().isEmpty()) {
-        aviso("Atenção! Favor informar o documento para a opção \"" + operador->currentText() +
+    q.param("OPERACAO").setInteger(operacaoDocumento(operador_, documento_));
+    if (documentos_->isChecked() && documento_->text().trimmed().isEmpty()) {
+        aviso("Atenção! Favor informar o documento para a opção \"" + operador_->currentText() +
               "\".");
         return false;
     }
-    q.param("NUMERO_DOCUMENTO").setText(documento->text());
+    q.param("NUMERO_DOCUMENTO").setText(documento_->text());
     return true;
 }
 
@@ -193,30 +252,27 @@ CodigoBloqueio& TFiltrosBloqueio::adicionaCodigo(QGridLayout* grade, int linha,
             codigo->ligaValidacao(q);
     };
     componente->ligaEventos();
-    codigo->componente = componente;
-    codigo->campo = componente->numero();
-    codigo->botao = componente->botao();
-    codigo->descricao = componente->descricao();
+    codigo->componente_ = componente;
     grade->addWidget(componente->legenda(), linha, 4);
-    grade->addWidget(codigo->campo, linha, 5);
-    grade->addWidget(codigo->botao, linha, 6);
-    grade->addWidget(codigo->descricao, linha, 7);
+    grade->addWidget(componente->campo(), linha, 5);
+    grade->addWidget(componente->botao(), linha, 6);
+    grade->addWidget(componente->descricao(), linha, 7);
     codigos_.push_back(std::move(c));
     return *codigos_.back();
 }
 
 bool TFiltrosBloqueio::validaCodigo(CodigoBloqueio& c) {
-    return c.componente->valida() != CampoCodigo::Resultado::Recusado;
+    return c.componente_->valida() != CampoCodigo::Resultado::Recusado;
 }
 
 void TFiltrosBloqueio::pesquisaCodigo(CodigoBloqueio& c) {
-    c.componente->pesquisa();
+    c.componente_->pesquisa();
 }
 
 bool TFiltrosBloqueio::teclaPesquisa(const QObject* widget) {
     for (const auto& c : codigos_) {
-        if (c->campo == widget) {
-            c->componente->teclaPesquisa();
+        if (c->componente_->campo() == widget) {
+            c->componente_->teclaPesquisa();
             return true;
         }
     }
@@ -225,18 +281,13 @@ bool TFiltrosBloqueio::teclaPesquisa(const QObject* widget) {
 
 void TFiltrosBloqueio::limpa() {
     for (const auto& c : codigos_)
-        c->componente->limpa();
-    periodo.caixa->setChecked(false);
-    for (ui::DateEdit* campo : {periodo.inicio, periodo.fim}) {
-        campo->clearValue();
-        campo->setEnabled(false);
-    }
-    documentos->setChecked(false);
-    documento->clear();
-    documento->setEnabled(false);
-    operador->setCurrentIndex(-1);
-    operador->setEnabled(false);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{periodo.inicio, periodo.fim, operador, documento})
-        ui::colourByState(w);
+        c->componente_->limpa();
+    periodo_.desmarca();
+    periodo_.limpaDatas();
+    documentos_->setChecked(false);
+    documento_->clear();
+    documento_->setEnabled(false);
+    operador_->setCurrentIndex(-1);
+    operador_->setEnabled(false);
+    colore();
 }

@@ -2,6 +2,7 @@
 
 #include "common/NumEdit.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -30,16 +31,48 @@ RegraCodigo regraDoFiltro(const FiltroCodigo& def) {
 
 } // namespace
 
+bool CampoFiltro::numerico() const {
+    return componente->numero() != nullptr;
+}
+
 bool CampoFiltro::preenchido() const {
-    return numero ? codigo() > 0 : !campo->text().isEmpty();
+    return numerico() ? codigo() > 0 : !texto().isEmpty();
 }
 
 long long CampoFiltro::codigo() const {
+    TNumEdit* numero = componente->numero();
     return numero ? static_cast<long long>(numero->Value()) : 0;
 }
 
 QString CampoFiltro::texto() const {
-    return campo->text();
+    return componente->campo()->text();
+}
+
+void CampoFiltro::mostra(long long codigo, const QString& descricao) {
+    componente->numero()->setValue(codigo);
+    componente->descricao()->setText(descricao);
+}
+
+void CampoFiltro::habilita(bool habilita) {
+    componente->campo()->setEnabled(habilita);
+    componente->botao()->setEnabled(habilita);
+    componente->descricao()->setEnabled(habilita);
+}
+
+void CampoFiltro::defineFoco() {
+    componente->campo()->setFocus();
+}
+
+void CampoFiltro::antesDe(QWidget* seguinte) const {
+    QWidget::setTabOrder(componente->campo(), seguinte);
+}
+
+void CampoFiltro::antesDe(const CampoFiltro& seguinte) const {
+    antesDe(seguinte.componente->campo());
+}
+
+void CampoFiltro::depoisDe(QWidget* anterior) const {
+    QWidget::setTabOrder(anterior, componente->campo());
 }
 
 TFiltrosCodigo::TFiltrosCodigo(Contexto contexto, Aviso aviso, QWidget* focoEmpresa)
@@ -57,11 +90,7 @@ CampoFiltro& TFiltrosCodigo::adiciona(const FiltroCodigo& def, QGridLayout* grad
     c.setParent(nullptr);
     c.contexto = contexto_;
     c.aviso = aviso_;
-    c.focoExigido = focoEmpresa_;
-    campo->campo = c.campo();
-    campo->numero = c.numero();
-    campo->botao = c.botao();
-    campo->descricao = c.descricao();
+    c.exigidoFocaEm(focoEmpresa_);
     c.poeEm(grade, def.linha, def.coluna, linhaDeCampos());
     campos_.push_back(std::move(campo));
     return *campos_.back();
@@ -69,7 +98,7 @@ CampoFiltro& TFiltrosCodigo::adiciona(const FiltroCodigo& def, QGridLayout* grad
 
 CampoFiltro* TFiltrosCodigo::doWidget(const QObject* widget) {
     for (const auto& c : campos_)
-        if (c->campo == widget || c->botao == widget)
+        if (c->componente->campo() == widget || c->componente->botao() == widget)
             return c.get();
     return nullptr;
 }
@@ -89,6 +118,11 @@ bool TFiltrosCodigo::teclaPesquisa(const QObject* widget) {
         return false;
     c->componente->teclaPesquisa();
     return true;
+}
+
+void TFiltrosCodigo::ligaEventos() {
+    for (const auto& c : campos_)
+        c->componente->ligaEventos();
 }
 
 void TFiltrosCodigo::limpa(FiltroCodigo::Grupo grupo) {

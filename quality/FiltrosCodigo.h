@@ -51,20 +51,28 @@ struct FiltroCodigo {
     QString zero; // the description after a zero code, when it is not `vazio`
 };
 
-// The widgets of one row, made by TFiltrosCodigo: a code field whose rule is
-// the row.
+// One row on screen, made by TFiltrosCodigo: a code field whose rule is the row.
 struct CampoFiltro {
     const FiltroCodigo* def = nullptr;
-    QLineEdit* campo = nullptr; // the field (a TNumEdit for numeric codes)
-    TNumEdit* numero = nullptr; // null for text fields
-    QToolButton* botao = nullptr;
-    QLabel* descricao = nullptr;
     RegraCodigo regra;
-    std::unique_ptr<CampoCodigo> componente;
 
+    bool numerico() const;   // else a text field
     bool preenchido() const; // a code above 0, or some text
     long long codigo() const;
     QString texto() const;
+
+    // A code and the description to show beside it, with no check.
+    void mostra(long long codigo, const QString& descricao);
+    void habilita(bool habilita); // the field, its button and its description
+    void defineFoco();
+    // Tab and Enter go from the field to `seguinte`, or come from `anterior`.
+    void antesDe(QWidget* seguinte) const;
+    void antesDe(const CampoFiltro& seguinte) const;
+    void depoisDe(QWidget* anterior) const;
+
+private:
+    friend class TFiltrosCodigo;
+    std::unique_ptr<CampoCodigo> componente;
 };
 
 // The code filters of a form, driven by their table rows.
@@ -89,6 +97,8 @@ public:
     bool teclaPesquisa(const QObject* widget);
     // The clear button: every field of the group empty, its description reset.
     void limpa(FiltroCodigo::Grupo grupo);
+    // Leaving each field checks it, its button looks it up.
+    void ligaEventos();
 
 private:
     Contexto contexto_;

@@ -114,6 +114,32 @@ TListaSelecao::TListaSelecao(db::Query& q, const Nomes& nomes, QWidget* parent, 
     onEvent(desmarcarTodos, &QToolButton::clicked, this, &TListaSelecao::desmarcarTodas);
     onEvent(inverterSelecao, &QToolButton::clicked, this, &TListaSelecao::inverter);
     onEvent(exportar, &QToolButton::clicked, this, &TListaSelecao::exportarParaExcel);
+    connect(detalhes, &QToolButton::clicked, this, &TListaSelecao::detalhesPedidos);
+    connect(grid, &ui::DataGrid::rowDoubleClicked, this, &TListaSelecao::linhaAberta);
+}
+
+void TListaSelecao::colunas(std::vector<ui::GridColumn> colunas, bool ajustaALargura) {
+    grid->setColumns(std::move(colunas));
+    if (ajustaALargura)
+        grid->setFitColumnsToWidth(true);
+    grid->setFooterVisible(true);
+    lembrarColunas();
+}
+
+void TListaSelecao::formataColuna(const QString& campo, const QString& formato) {
+    grid->setColumnFormat(grid->columnIndex(campo), formato);
+}
+
+void TListaSelecao::habilitaDetalhes(bool habilita) {
+    detalhes->setEnabled(habilita);
+}
+
+std::vector<int> TListaSelecao::linhasVisiveis() const {
+    return grid->visibleRows();
+}
+
+void TListaSelecao::soltaConsulta() {
+    grid->setQuery(nullptr);
 }
 
 QWidget* TListaSelecao::montarBarra(QWidget* parent, const QString& tituloQuantidade,

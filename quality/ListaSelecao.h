@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/GridColumn.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,7 +28,7 @@ class DataGrid;
 //
 //     TListaSelecao::Nomes nomes{...};          // object names and result fields
 //     auto* lista = new TListaSelecao(*query, nomes, page, pageLayout);
-//     lista->grid->setColumns({...});
+//     lista->colunas({...});
 //
 // A list whose statement can select every row ticked (the labels list) sets
 // `reabrir`: without a grid filter, select all and clear all then run the
@@ -46,15 +48,16 @@ public:
     TListaSelecao(db::Query& query, const Nomes& nomes, QWidget* parent, QVBoxLayout* page);
 
     db::Query* const query;
-    ui::DataGrid* grid = nullptr;
-    QToolButton* detalhes = nullptr;
-    QToolButton* selecionarTodos = nullptr;
-    QToolButton* desmarcarTodos = nullptr;
-    QToolButton* inverterSelecao = nullptr;
-    QToolButton* exportar = nullptr;
-    QLabel* lblQuantidade = nullptr;
-    QLabel* lblPeso = nullptr;
-    QLabel* lblStatus = nullptr; // under the grid: the rows listed
+
+    // The grid's columns, with the footer of totals; the user's arrangement of
+    // them comes back, and each change of it is kept (per user, QSettings).
+    void colunas(std::vector<ui::GridColumn> colunas, bool ajustaALargura = false);
+    void formataColuna(const QString& campo, const QString& formato);
+    void habilitaDetalhes(bool habilita);
+    // The rows the grid shows, in display order.
+    std::vector<int> linhasVisiveis() const;
+    // The query goes before the grid that shows it: the owner calls this first.
+    void soltaConsulta();
 
     // Closes and reopens the statement with every row ticked (1) or not (0);
     // false when there is nothing to run again yet.
@@ -62,9 +65,6 @@ public:
 
     void atualizarTotais();
     void atualizarStatus();
-    // Once the grid has its columns: the user's arrangement of them comes
-    // back, and each change of it is kept (per user, QSettings).
-    void lembrarColunas();
     void zerarTotais();
     int contarSelecionados() const;
     void marcarTodos();
@@ -74,7 +74,12 @@ public:
     // The ids of the ticked rows the grid shows, in display order, each once.
     std::vector<double> chavesSelecionadas() const;
 
+signals:
+    void detalhesPedidos(); // the detail button
+    void linhaAberta();     // a double click on a row
+
 private:
+    void lembrarColunas();
     QWidget* montarBarra(QWidget* parent, const QString& tituloQuantidade,
                          const QStringList& nomes);
     std::vector<int> percorrerLinhasVisiveis();
@@ -87,4 +92,13 @@ private:
     bool reabreSemFiltro() const;
 
     QString chave_, quantidade_, peso_;
+    ui::DataGrid* grid = nullptr;
+    QToolButton* detalhes = nullptr;
+    QToolButton* selecionarTodos = nullptr;
+    QToolButton* desmarcarTodos = nullptr;
+    QToolButton* inverterSelecao = nullptr;
+    QToolButton* exportar = nullptr;
+    QLabel* lblQuantidade = nullptr;
+    QLabel* lblPeso = nullptr;
+    QLabel* lblStatus = nullptr; // under the grid: the rows listed
 };

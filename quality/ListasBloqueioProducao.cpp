@@ -18,7 +18,7 @@ TListaSelecao* listaEtiquetas(db::Query& query, QWidget* aba, QVBoxLayout* pagin
                            {"b_SelecionarTodos", "b_DesmarcarTodos", "b_InverterSelecao",
                             "Spb_ExportaExcel", "Lbl_QtdeSelecionado", "Lbl_PesoSelecionado"}},
                           aba, pagina);
-    l->grid->setColumns({
+    l->colunas({
         C("SELECIONADO", "", 30).tickBox().notCustomizable(),
         C("CODIGO_PRODUTO", "Código", 60),
         C("DESCRICAO_PRODUTO", "Descrição Produto", 180),
@@ -53,8 +53,6 @@ TListaSelecao* listaEtiquetas(db::Query& query, QWidget* aba, QVBoxLayout* pagin
         C("SITUACAO_BLOQUEIO").hidden(),
         C("ID_BLOQUEIO_LOTE_ENTRADA").hidden().notCustomizable(),
     });
-    l->grid->setFooterVisible(true);
-    l->lembrarColunas();
     return l;
 }
 
@@ -70,23 +68,22 @@ TListaSelecao* listaDocumentosBloqueados(db::Query& query, QWidget* aba, QVBoxLa
                                  {"SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton4",
                                   "Lbl_QtdeDocumentoSelecionado", "Lbl_PesoDocumentoSelecionado"}},
                                 aba, pagina);
-    l->grid->setColumns({
-        C("SELECIONADO", "", 30).tickBox().notCustomizable(),
-        C("ID_BLOQUEIO_LOTE_ENTRADA").hidden().notCustomizable(),
-        C("CODIGO_SETOR", "Setor", 50),
-        C("DESCRICAO_SETOR", "Descrição Setor", 140),
-        C("CODIGO_MOTIVO_BLOQUEIO", "Motivo", 50),
-        C("DESCRICAO_MOTIVO", "Descrição Motivo", 140),
-        C("NUMERO_DOCUMENTO", "Documento", 110),
-        C("QTDE_ETIQUETAS", "Quantidade Etiquetas", 90).withSum(",0"),
-        C("PESO_ETIQUETAS", "Peso Etiquetas", 100).withFormat(",0.000").withSum(",0.000"),
-        C("DATA_BLOQUEIO", "Data", 120),
-        C("USUARIO_BLOQUEIO", "Usuário", 90),
-        C("OBSERVACAO", "Observação", 200).withMemoPopup(QSize(300, 190)),
-    });
-    l->grid->setFitColumnsToWidth(true);
-    l->grid->setFooterVisible(true);
-    l->lembrarColunas();
+    l->colunas(
+        {
+            C("SELECIONADO", "", 30).tickBox().notCustomizable(),
+            C("ID_BLOQUEIO_LOTE_ENTRADA").hidden().notCustomizable(),
+            C("CODIGO_SETOR", "Setor", 50),
+            C("DESCRICAO_SETOR", "Descrição Setor", 140),
+            C("CODIGO_MOTIVO_BLOQUEIO", "Motivo", 50),
+            C("DESCRICAO_MOTIVO", "Descrição Motivo", 140),
+            C("NUMERO_DOCUMENTO", "Documento", 110),
+            C("QTDE_ETIQUETAS", "Quantidade Etiquetas", 90).withSum(",0"),
+            C("PESO_ETIQUETAS", "Peso Etiquetas", 100).withFormat(",0.000").withSum(",0.000"),
+            C("DATA_BLOQUEIO", "Data", 120),
+            C("USUARIO_BLOQUEIO", "Usuário", 90),
+            C("OBSERVACAO", "Observação", 200).withMemoPopup(QSize(300, 190)),
+        },
+        true);
     return l;
 }
 
@@ -102,7 +99,7 @@ TListaSelecao* listaDevolucoes(db::Query& query, QWidget* aba, QVBoxLayout* pagi
                                  {"SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10",
                                   "Lbl_QtdeDevolucaoSelecionado", "Lbl_PesoDevolucaoSelecionado"}},
                                 aba, pagina);
-    l->grid->setColumns({
+    l->colunas({
         C("SELECIONADO", "", 30).tickBox().notCustomizable(),
         C("CODIGO_SETOR", "Setor", 50),
         C("DESCRICAO_SETOR", "Descrição Setor", 140),
@@ -130,7 +127,5 @@ TListaSelecao* listaDevolucoes(db::Query& query, QWidget* aba, QVBoxLayout* pagi
         C("SEQUENCIAL_PEDIDO", "Pedido", 70),
         C("ID_BLOQUEIO_LOTE_ENTRADA").hidden().notCustomizable(),
     });
-    l->grid->setFooterVisible(true);
-    l->lembrarColunas();
     return l;
 }

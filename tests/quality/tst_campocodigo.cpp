@@ -239,7 +239,7 @@ private slots:
         janela->campo->contexto = [&](const QString& nome) {
             return nome == "EMPRESA" ? db::Variant(std::int64_t(empresa)) : db::Variant();
         };
-        janela->campo->focoExigido = focoEmpresa;
+        janela->campo->exigidoFocaEm(focoEmpresa);
 
         Resposta r = responder([&] { digitarESair(campo(), "40"); });
         QVERIFY(!r.vista);
