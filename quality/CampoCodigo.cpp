@@ -123,6 +123,14 @@ std::optional<long long> CampoCodigo::codigo() const {
     return static_cast<long long>(valor);
 }
 
+long long CampoCodigo::valor() const {
+    return numerico_ ? static_cast<long long>(numerico_->textValue()) : 0;
+}
+
+QString CampoCodigo::texto() const {
+    return campo_->text();
+}
+
 bool CampoCodigo::vazio() const {
     if (!numerico_ || regra_->zeroEhCodigo)
         return campo_->text().trimmed().isEmpty();
@@ -151,10 +159,10 @@ CampoCodigo::Resultado CampoCodigo::recusa(const QString& texto) {
     descricao_->setText(regra_->aposRecusa);
     if (aoLimpar)
         aoLimpar();
-    const bool podeTer = campo_->isVisible() && campo_->isEnabled();
-    if (regra_->foco == RegraCodigo::Foco::Campo ||
-        (regra_->foco == RegraCodigo::Foco::SeVisivel && podeTer))
-        campo_->setFocus();
+    if (regra_->foco == RegraCodigo::Foco::Campo)
+        foca();
+    else if (regra_->foco == RegraCodigo::Foco::SeVisivel)
+        focaSePuder();
     return Resultado::Recusado;
 }
 
@@ -247,6 +255,13 @@ void CampoCodigo::teclaPesquisa() {
     }
 }
 
+bool CampoCodigo::teclaPesquisaSeFocado() {
+    if (campo_->window()->focusWidget() != campo_)
+        return false;
+    teclaPesquisa();
+    return true;
+}
+
 void CampoCodigo::limpa() {
     if (TNumEdit* n = numero())
         n->setValue(0);
@@ -262,4 +277,62 @@ void CampoCodigo::poeEm(QGridLayout* grade, int linha, int coluna, QHBoxLayout* 
     celula->addWidget(botao_);
     celula->addWidget(descricao_, 1);
     grade->addLayout(celula, linha, coluna + 1);
+}
+
+void CampoCodigo::poeEmColunas(QGridLayout* grade, int linha, int coluna) {
+    for (QWidget* w : std::initializer_list<QWidget*>{legenda_, campo_, botao_, descricao_})
+        grade->addWidget(w, linha, coluna++);
+}
+
+void CampoCodigo::mostra(long long codigo, const QString& descricao) {
+    if (TNumEdit* n = numero())
+        n->setValue(codigo);
+    else
+        campo_->setText(QString::number(codigo));
+    descricao_->setText(descricao);
+}
+
+void CampoCodigo::habilita(bool habilita) {
+    campo_->setEnabled(habilita);
+    botao_->setEnabled(habilita);
+    descricao_->setEnabled(habilita);
+}
+
+void CampoCodigo::mudaLegenda(const QString& texto) {
+    if (legenda_)
+        legenda_->setText(texto);
+}
+
+void CampoCodigo::foca() {
+    campo_->setFocus();
+}
+
+void CampoCodigo::focaSePuder() {
+    if (campo_->isVisible() && campo_->isEnabled())
+        campo_->setFocus();
+}
+
+bool CampoCodigo::ehCampo(const QObject* widget) const {
+    return widget == campo_;
+}
+
+bool CampoCodigo::ehCampoOuBotao(const QObject* widget) const {
+    return widget == campo_ || widget == botao_;
+}
+
+void CampoCodigo::tabAntesDe(QWidget* seguinte, Tab tab) const {
+    QWidget* ultimo = campo_;
+    if (tab == Tab::PeloBotao) {
+        QWidget::setTabOrder(campo_, botao_);
+        ultimo = botao_;
+    }
+    QWidget::setTabOrder(ultimo, seguinte);
+}
+
+void CampoCodigo::tabAntesDe(const CampoCodigo& seguinte, Tab tab) const {
+    tabAntesDe(seguinte.campo_, tab);
+}
+
+void CampoCodigo::tabDepoisDe(QWidget* anterior) const {
+    QWidget::setTabOrder(anterior, campo_);
 }

@@ -116,15 +116,16 @@ public:
     // there. By default the field's text.
     std::function<bool(const db::Variant&)> poeCodigo;
 
+    // Whether Tab stops on the lookup button between the field and the next.
+    enum class Tab { SoCampo, PeloBotao };
+
     const RegraCodigo& regra() const { return *regra_; }
-    QLineEdit* campo() const { return campo_; }
-    TNumEdit* numero() const; // null for text fields and data-aware edits
-    QToolButton* botao() const { return botao_; }
-    QLabel* descricao() const { return descricao_; }
-    QLabel* legenda() const { return legenda_; }
 
     // The code typed; none when no bigint holds it.
     std::optional<long long> codigo() const;
+    // The number typed, whole; 0 for a text field.
+    long long valor() const;
+    QString texto() const;
     bool vazio() const;
     // Without a check: a code above 0, or some text.
     bool preenchido() const;
@@ -136,8 +137,24 @@ public:
     void pesquisa();
     // F3 in the field.
     void teclaPesquisa();
+    // F3 in the field's window: looks up when the field has the focus there.
+    bool teclaPesquisaSeFocado();
     // Empty, its description back to the start.
     void limpa();
+    // A code and the description to show beside it, with no check.
+    void mostra(long long codigo, const QString& descricao);
+    void habilita(bool habilita); // the field, its button and its description
+    void mudaLegenda(const QString& texto);
+    void foca();
+    void focaSePuder(); // only while the field is shown and enabled
+
+    bool ehCampo(const QObject* widget) const;
+    bool ehCampoOuBotao(const QObject* widget) const;
+
+    // Tab and Enter go from the field to `seguinte`, or come from `anterior`.
+    void tabAntesDe(QWidget* seguinte, Tab tab = Tab::SoCampo) const;
+    void tabAntesDe(const CampoCodigo& seguinte, Tab tab = Tab::SoCampo) const;
+    void tabDepoisDe(QWidget* anterior) const;
 
     // Leaving the field checks it, the button looks up; each through guarded().
     void ligaEventos();
@@ -145,8 +162,11 @@ public:
     // The caption at (linha, coluna) and the edit, button and description in
     // `celula` at (linha, coluna + 1).
     void poeEm(QGridLayout* grade, int linha, int coluna, QHBoxLayout* celula);
+    // The caption, edit, button and description in four cells from `coluna`.
+    void poeEmColunas(QGridLayout* grade, int linha, int coluna);
 
 private:
+    TNumEdit* numero() const; // null for text fields and data-aware edits
     Resultado recusa(const QString& texto);
     long long exigido() const; // the value of `exige`; 1 without one
     void avisa(const QString& texto);

@@ -42,7 +42,7 @@ long long CodigoBloqueio::codigo() const {
 }
 
 QString CodigoBloqueio::texto() const {
-    return componente_->campo()->text();
+    return componente_->texto();
 }
 
 LinhaPeriodo::LinhaPeriodo(const QStringList& nomes, const QString& legenda, QWidget* pai,
@@ -253,10 +253,7 @@ CodigoBloqueio& TFiltrosBloqueio::adicionaCodigo(QGridLayout* grade, int linha,
     };
     componente->ligaEventos();
     codigo->componente_ = componente;
-    grade->addWidget(componente->legenda(), linha, 4);
-    grade->addWidget(componente->campo(), linha, 5);
-    grade->addWidget(componente->botao(), linha, 6);
-    grade->addWidget(componente->descricao(), linha, 7);
+    componente->poeEmColunas(grade, linha, 4);
     codigos_.push_back(std::move(c));
     return *codigos_.back();
 }
@@ -271,7 +268,7 @@ void TFiltrosBloqueio::pesquisaCodigo(CodigoBloqueio& c) {
 
 bool TFiltrosBloqueio::teclaPesquisa(const QObject* widget) {
     for (const auto& c : codigos_) {
-        if (c->componente_->campo() == widget) {
+        if (c->componente_->ehCampo(widget)) {
             c->componente_->teclaPesquisa();
             return true;
         }

@@ -1,11 +1,5 @@
 #include "quality/FiltrosCodigo.h"
 
-#include "common/NumEdit.h"
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QToolButton>
-
 namespace {
 
 // The check, lookup and refusal of a filter row as a code field's rule.
@@ -32,7 +26,7 @@ RegraCodigo regraDoFiltro(const FiltroCodigo& def) {
 } // namespace
 
 bool CampoFiltro::numerico() const {
-    return componente->numero() != nullptr;
+    return !regra.texto;
 }
 
 bool CampoFiltro::preenchido() const {
@@ -40,39 +34,35 @@ bool CampoFiltro::preenchido() const {
 }
 
 long long CampoFiltro::codigo() const {
-    TNumEdit* numero = componente->numero();
-    return numero ? static_cast<long long>(numero->Value()) : 0;
+    return componente->valor();
 }
 
 QString CampoFiltro::texto() const {
-    return componente->campo()->text();
+    return componente->texto();
 }
 
 void CampoFiltro::mostra(long long codigo, const QString& descricao) {
-    componente->numero()->setValue(codigo);
-    componente->descricao()->setText(descricao);
+    componente->mostra(codigo, descricao);
 }
 
 void CampoFiltro::habilita(bool habilita) {
-    componente->campo()->setEnabled(habilita);
-    componente->botao()->setEnabled(habilita);
-    componente->descricao()->setEnabled(habilita);
+    componente->habilita(habilita);
 }
 
 void CampoFiltro::defineFoco() {
-    componente->campo()->setFocus();
+    componente->foca();
 }
 
 void CampoFiltro::antesDe(QWidget* seguinte) const {
-    QWidget::setTabOrder(componente->campo(), seguinte);
+    componente->tabAntesDe(seguinte);
 }
 
 void CampoFiltro::antesDe(const CampoFiltro& seguinte) const {
-    antesDe(seguinte.componente->campo());
+    componente->tabAntesDe(*seguinte.componente);
 }
 
 void CampoFiltro::depoisDe(QWidget* anterior) const {
-    QWidget::setTabOrder(anterior, componente->campo());
+    componente->tabDepoisDe(anterior);
 }
 
 TFiltrosCodigo::TFiltrosCodigo(Contexto contexto, Aviso aviso, QWidget* focoEmpresa)
@@ -98,7 +88,7 @@ CampoFiltro& TFiltrosCodigo::adiciona(const FiltroCodigo& def, QGridLayout* grad
 
 CampoFiltro* TFiltrosCodigo::doWidget(const QObject* widget) {
     for (const auto& c : campos_)
-        if (c->componente->campo() == widget || c->componente->botao() == widget)
+        if (c->componente->ehCampoOuBotao(widget))
             return c.get();
     return nullptr;
 }

@@ -98,10 +98,8 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* parent)
     grade->setColumnStretch(1, 1);
     formLayout()->addWidget(corpo, 1);
 
-    setTabOrder(setor_->campo(), setor_->botao());
-    setTabOrder(setor_->botao(), motivo_->campo());
-    setTabOrder(motivo_->campo(), motivo_->botao());
-    setTabOrder(motivo_->botao(), Edt_NumeroDocumento);
+    setor_->tabAntesDe(*motivo_, CampoCodigo::Tab::PeloBotao);
+    motivo_->tabAntesDe(Edt_NumeroDocumento, CampoCodigo::Tab::PeloBotao);
     setTabOrder(Edt_NumeroDocumento, Memo_Observacao);
 
     Q_ExecutaBloqueioDesbloqueio = new db::Query(Data_Base(), this);
@@ -166,8 +164,8 @@ void TF_BloqueioProducaoDetalhe::FormShow() {
     B_Bloquear->setText(b ? QStringLiteral("&Bloquear") : QStringLiteral("Des&bloquear"));
     B_Bloquear->setToolTip(b ? QStringLiteral("Bloquear Produção")
                              : QStringLiteral("Desbloquear Produção"));
-    motivo_->legenda()->setText(b ? QStringLiteral("Motivo Bloqueio")
-                                  : QStringLiteral("Motivo Desbloqueio"));
+    motivo_->mudaLegenda(b ? QStringLiteral("Motivo Bloqueio")
+                           : QStringLiteral("Motivo Desbloqueio"));
     Lbl_ObservacaoParecer->setText(b ? QStringLiteral("Observação") : QStringLiteral("Parecer"));
     Edt_NumeroDocumento->setEnabled(b);
     ui::colourByState(Edt_NumeroDocumento);
@@ -179,8 +177,7 @@ void TF_BloqueioProducaoDetalhe::FormKeyDown(QObject* Sender, int& Key,
     if (Key != Qt::Key_F3)
         return;
     for (CampoCodigo* campo : {setor_, motivo_})
-        if (focusWidget() == campo->campo())
-            campo->teclaPesquisa();
+        campo->teclaPesquisaSeFocado();
 }
 
 void TF_BloqueioProducaoDetalhe::avisar(const QString& texto) {

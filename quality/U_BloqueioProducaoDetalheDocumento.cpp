@@ -216,8 +216,8 @@ void TF_BloqueioProducaoDetalheDocumento::construir(const QString& sqlRegistro,
     coluna->addLayout(areaGrade_, 1);
     formLayout()->addWidget(corpo, 1);
 
-    setTabOrder(setor_->campo(), motivo_->campo());
-    setTabOrder(motivo_->campo(), DBMemo2);
+    setor_->tabAntesDe(*motivo_);
+    motivo_->tabAntesDe(DBMemo2);
 }
 
 // The release: who answers for it, why, and the opinion.
@@ -315,8 +315,7 @@ void TF_BloqueioProducaoDetalheDocumento::FormKeyDown(QObject* Sender, int& Key,
     if (Key != Qt::Key_F3)
         return;
     for (CampoCodigo* campo : {setor_, motivo_})
-        if (focusWidget() == campo->campo())
-            campo->teclaPesquisa();
+        campo->teclaPesquisaSeFocado();
 }
 
 void TF_BloqueioProducaoDetalheDocumento::Qr_Lote_EntradaBeforeOpen() {
@@ -339,11 +338,17 @@ void TF_BloqueioProducaoDetalheDocumento::recusar(const QString& aviso, QWidget*
     throw Abort();
 }
 
+void TF_BloqueioProducaoDetalheDocumento::recusar(const QString& aviso, CampoCodigo& campo) {
+    QMessageBox::warning(this, windowTitle(), aviso, QMessageBox::Ok);
+    campo.focaSePuder();
+    throw Abort();
+}
+
 void TF_BloqueioProducaoDetalheDocumento::conferirDesbloqueio(const AvisosDesbloqueio& avisos) {
     if (setor_->vazio())
-        recusar(avisos.setor, setor_->campo());
+        recusar(avisos.setor, *setor_);
     if (motivo_->vazio())
-        recusar(avisos.motivo, motivo_->campo());
+        recusar(avisos.motivo, *motivo_);
     // The button takes no focus: a code typed and never left has not been
     // checked yet, and an inactive or wrong one must not be stored.
     for (CampoCodigo* campo : {setor_, motivo_})
@@ -395,10 +400,9 @@ void TF_BloqueioProducaoDetalheDocumento::bindOperacao(db::Query& q) {
             atribuir(*p);
     };
     definir(ParametroBloqueio, [&](db::Param& p) { p.setInteger(idBloqueio()); });
-    definir(QStringLiteral("CODIGO_SETOR"),
-            [&](db::Param& p) { p.setInteger(std::int64_t(setor_->numero()->Value())); });
+    definir(QStringLiteral("CODIGO_SETOR"), [&](db::Param& p) { p.setInteger(setor_->valor()); });
     definir(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"),
-            [&](db::Param& p) { p.setInteger(std::int64_t(motivo_->numero()->Value())); });
+            [&](db::Param& p) { p.setInteger(motivo_->valor()); });
     for (const QString& campo : {QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("OBSERVACAO"),
                                  QStringLiteral("PARECER_DESBLOQUEIO")})
         definir(campo, [&](db::Param& p) { p.setText(texto(campo)); });

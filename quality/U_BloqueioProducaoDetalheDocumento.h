@@ -78,6 +78,7 @@ protected:
     void executar(db::Query& operacao, bool avisarLiberado);
     // Shows a refusal, puts the focus on the field concerned and throws Abort.
     [[noreturn]] void recusar(const QString& aviso, QWidget* foco);
+    [[noreturn]] void recusar(const QString& aviso, CampoCodigo& campo);
 
     // The correction refuses an opinion of 10 characters or fewer (an empty one passes).
     bool exigeParecerNaCorrecao_ = true;

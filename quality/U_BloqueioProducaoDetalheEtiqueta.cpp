@@ -249,8 +249,7 @@ void TF_BloqueioProducaoDetalheEtiqueta::FormKeyDown(QObject* Sender, int& Key,
     if (Key != Qt::Key_F3)
         return;
     for (CampoCodigo* campo : {setor_, motivo_})
-        if (focusWidget() == campo->campo())
-            campo->teclaPesquisa();
+        campo->teclaPesquisaSeFocado();
 }
 
 bool TF_BloqueioProducaoDetalheEtiqueta::editando() const {

@@ -57,8 +57,8 @@ public:
 
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override {
         TF_Single_Form5::FormKeyDown(Sender, Key, Shift);
-        if (Key == Qt::Key_F3 && focusWidget() == campo->campo())
-            campo->teclaPesquisa();
+        if (Key == Qt::Key_F3)
+            campo->teclaPesquisaSeFocado();
     }
 
     CampoCodigo* campo;
