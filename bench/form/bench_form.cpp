@@ -271,6 +271,10 @@ void setFilters(const QWidget& f, const Filter& filter) {
     part<TNumEdit>(f, "edtCamara")->setValue(filter.chamber);
     part<TNumEdit>(f, "edtEndereco")->setValue(double(filter.address));
     part<TNumEdit>(f, "edtOrdemVenda")->setValue(double(filter.salesOrder));
+    // The label field opens only through its box, as a user opens it.
+    auto* labelBox = part<QCheckBox>(f, "ckbEtiqueta");
+    if (labelBox->isChecked() == filter.label.isEmpty())
+        labelBox->click();
     part<QLineEdit>(f, "edtEtiqueta")->setText(filter.label);
     const bool dates = filter.from.isValid();
     part<QCheckBox>(f, "ckbDataProducao")->setChecked(dates);
