@@ -17,6 +17,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/Transaction.h"
 #include "platform/excel/Excel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
@@ -393,6 +394,21 @@ struct SearchCase {
     double goalMs = 0;      // database time of later searches; 0: informs only
 };
 
+// Planning of the statement as a list is planned: its values bound, for all
+// its rows, not compiled, in the module's own session.
+double planningMs(const db::Query& listed) {
+    db::Transaction tx(Data_Base());
+    Data_Base().execute(QStringLiteral("SELECT set_config('cursor_tuple_fraction', '1', true),"
+                                       " set_config('jit', 'off', true)"));
+    db::Query q(Data_Base());
+    q.setSqlText("EXPLAIN (SUMMARY ON, FORMAT JSON) " + listed.sqlText());
+    for (int i = 0; i < q.paramCount(); ++i)
+        q.param(i) = listed.params()[size_t(i)];
+    q.open();
+    static const QRegularExpression planning(QStringLiteral("\"Planning Time\": ([0-9.]+)"));
+    return planning.match(q.field(0).asString()).captured(1).toDouble();
+}
+
 // The form's search against the same statement in the warm psql session,
 // alternated; the plan psql's session settles on, with buffers.
 void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const SearchCase& c) {
@@ -445,6 +461,9 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
         },
         QStringLiteral("ORDER BY TMP.CODIGO_PRODUTO"));
     const double reference = std::min(executed.median(), copied.median());
+    bench::Samples planned;
+    for (int i = 0; i < bench::rounds(); ++i)
+        planned.add(planningMs(q));
 
     line("rows listed", QString::number(q.recordCount()));
     line("ours, first search, button to painted grid", f1(first.shown) + " ms");
@@ -457,6 +476,7 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
     line("  runs on a generic plan since the first search",
          QString::number(generic) + " (" + QString::number(ours.count()) +
              " later searches counted, one warm-up)");
+    line("  planning per search (its values, module's session)", planned.text());
     line("psql EXECUTE, warm session, output discarded", executed.text());
     line("psql COPY of the same, values written in", copied.text());
     line("ratio of medians, ours / faster psql",
@@ -496,6 +516,8 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
                        bench::kNoReference, "scans", "<= 0");
         bench::summary(c.title + ": later searches on a generic plan", double(generic),
                        bench::kNoReference, "runs", "");
+        bench::summary(c.title + ": planning per search", planned.median(), bench::kNoReference,
+                       "ms", "");
     } else {
         bench::summary(c.title + ": button to grid vs psql", ours.median(), reference, "ms",
                        "<= 1.3", spread);
@@ -505,6 +527,8 @@ void searchAgainstPsql(TF_BloqueioProducao& f, bench::PsqlSession& psql, const S
                        bench::kNoReference, "ms", "");
         bench::summary(c.title + ": full scans of labels/history, module's plan", whole ? 1 : 0,
                        bench::kNoReference, "scans", "");
+        bench::summary(c.title + ": planning per search", planned.median(), bench::kNoReference,
+                       "ms", "");
     }
 }
 
