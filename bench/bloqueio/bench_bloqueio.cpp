@@ -1,17 +1,21 @@
 // Blocking 10,000 ticked labels and releasing a block of 10,000 labels through
 // the server routine, against the same inserts and updates written by hand as
-// set-based SQL, on one connection in the same run. Routine and hand-written
-// rounds alternate; medians are reported.
+// set-based SQL and against the floor, the bare UPDATE of the flag alone; each
+// under the labels table's former index set and under the kept one. One
+// connection, one run; the ways and sets alternate, medians are reported.
 //
 // Every measured operation runs in its own transaction and is rolled back, so
-// the benchmark database stays as it was. The block that the release rounds
-// release is made once, committed, before the rounds (a release in the block's
-// own transaction would re-check every foreign key of the labels it updates,
-// which no station ever does), and removed again at the end.
+// the benchmark database stays as it was. A transaction keeps one index set by
+// dropping the table's other indexes before it measures (the rollback brings
+// them back); indexes of either set that the database lacks are made for the
+// run and removed at its end. The block that the release rounds release is
+// made once, committed, before the rounds (a release in the block's own
+// transaction would re-check every foreign key of the labels it updates, which
+// no station ever does), and removed again at the end.
 //
 // Wall times on a shared machine move with its load; the server backend's own
 // CPU time (read from /proc when the server runs on this host) does not, and
-// is reported beside them.
+// is reported beside them, with the load average.
 //
 // The routines demand the application role gate: the benchmark passes it with
 // a password of its own for this session, putting the stored hash back before
@@ -252,28 +256,167 @@ const char* const kHandRelease = R"(
     )
     UPDATE norda_pcp.lote_entrada le SET bloqueado = 0 FROM n WHERE le.id_lote_entrada = n.id_lote_entrada)";
 
+// Index sets of the labels table, each index as the server prints its
+// definition after "USING" (pg_get_indexdef); the primary key belongs to both.
+// The former set is what the stand-in carried before its indexes were chosen
+// by the statements that need them; the kept set is what it carries now
+// (db/README.md, "Indexes of the labels table").
+const std::vector<std::string> kFormerSet = {
+    "btree (codigo_almoxarifado, data_producao)",
+    "btree (numero_caixa)",
+    "btree (sequencial_produto)",
+    "btree (id_pallet)",
+    "btree (id_tabela_pcp)",
+    "btree (id_ordem_venda, data_producao)",
+    "btree (id_linha_producao)",
+    "btree (id_endereco_almoxarifado)",
+    "btree (id_camara)",
+    "btree (id_item_recepcao_produto)",
+    "btree (id_item_lote_devolucao)",
+    "btree (id_recepcao_origem)",
+    "btree (id_rastreio_origem)",
+    "btree (codigo_almoxarifado, sequencial_produto, data_producao)",
+    "btree (data_etiqueta)",
+    "btree (data_abate)",
+    "btree (data_impressa)",
+};
+const std::vector<std::string> kKeptSet = {
+    "btree (codigo_almoxarifado, data_producao)",
+    "btree (numero_caixa)",
+    "btree (id_pallet)",
+    "btree (id_tabela_pcp)",
+    "btree (id_endereco_almoxarifado)",
+    "btree (id_ordem_venda, data_producao) WHERE (id_ordem_venda IS NOT NULL)",
+    "btree (id_item_recepcao_produto) WHERE (id_item_recepcao_produto IS NOT NULL)",
+    "btree (id_item_lote_devolucao) WHERE (id_item_lote_devolucao IS NOT NULL)",
+    "btree (id_recepcao_origem) WHERE (id_recepcao_origem IS NOT NULL)",
+    "btree (id_rastreio_origem) WHERE (id_rastreio_origem IS NOT NULL)",
+    "btree (codigo_almoxarifado, sequencial_produto, data_producao)",
+    "btree (data_etiqueta)",
+    "btree (data_abate)",
+    "btree (data_impressa)",
+};
+
+const char* const kBenchIndexPrefix = "bench_ix_lote_entrada_";
+
+std::string arrayLiteral(const std::vector<std::string>& items) {
+    std::string a = "{";
+    for (const std::string& i : items) {
+        if (a.size() > 1)
+            a += ',';
+        a += '"' + i + '"';
+    }
+    return a + "}";
+}
+
+// The secondary indexes of the labels table whose definition is not one of
+// `definitions`, as one comma-separated list of names quoted by the server.
+std::string indexesOutside(PGconn* c, const std::vector<std::string>& definitions) {
+    Result r = run(c, R"(
+        SELECT COALESCE(string_agg(CAST(CAST(i.indexrelid AS regclass) AS text), ', '), '')
+          FROM pg_index i
+         WHERE i.indrelid = CAST('norda_pcp.lote_entrada' AS regclass) AND NOT i.indisprimary
+           AND substring(pg_get_indexdef(i.indexrelid) FROM ' USING (.*)$') <> ALL (CAST($1 AS text[])))",
+                   {arrayLiteral(definitions)});
+    return PQgetvalue(r.get(), 0, 0);
+}
+
+// Both index sets on the labels table for the length of the run: the indexes
+// of either set that the database lacks are made (committed, named with the
+// benchmark's prefix) and removed at the end; a measured transaction drops
+// those outside its set and is rolled back, so the database ends as it was.
+class IndexSets {
+public:
+    explicit IndexSets(PGconn* c)
+        : c_(c) {
+        removeMade(); // left over by an interrupted run
+        std::vector<std::string> both = kFormerSet;
+        both.insert(both.end(), kKeptSet.begin(), kKeptSet.end());
+        Result r = run(c_, R"(
+            SELECT d FROM unnest(CAST($1 AS text[])) AS w (d)
+             WHERE NOT EXISTS (SELECT 1 FROM pg_index i
+                                WHERE i.indrelid = CAST('norda_pcp.lote_entrada' AS regclass)
+                                  AND substring(pg_get_indexdef(i.indexrelid) FROM ' USING (.*)$') = w.d)
+             GROUP BY d)",
+                       {arrayLiteral(both)});
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            const std::string name = kBenchIndexPrefix + std::to_string(i + 1);
+            const std::string definition = PQgetvalue(r.get(), i, 0);
+            std::printf("  making the missing index %s: %s\n", name.c_str(), definition.c_str());
+            run(c_, "CREATE INDEX " + name + " ON norda_pcp.lote_entrada USING " + definition);
+        }
+        if (PQntuples(r.get()) > 0)
+            run(c_, "ANALYZE norda_pcp.lote_entrada");
+        const std::string neither = indexesOutside(c_, both);
+        if (!neither.empty())
+            std::printf("  indexes in neither set (dropped in both): %s\n", neither.c_str());
+    }
+    ~IndexSets() { removeMade(); }
+    IndexSets(const IndexSets&) = delete;
+    IndexSets& operator=(const IndexSets&) = delete;
+
+    // In the open transaction: the table keeps only the indexes of `set`.
+    void keepOnly(const std::vector<std::string>& set) const {
+        const std::string outside = indexesOutside(c_, set);
+        if (!outside.empty())
+            run(c_, "DROP INDEX " + outside);
+    }
+
+private:
+    void removeMade() const {
+        Result r = run(c_, R"(
+            SELECT CAST(CAST(i.indexrelid AS regclass) AS text)
+              FROM pg_index i JOIN pg_class x ON x.oid = i.indexrelid
+             WHERE i.indrelid = CAST('norda_pcp.lote_entrada' AS regclass)
+               AND starts_with(x.relname, $1))",
+                       {kBenchIndexPrefix});
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            run(c_, std::string("DROP INDEX ") + PQgetvalue(r.get(), i, 0));
+    }
+    PGconn* c_;
+};
+
+// The floor: the flag alone, no history, no check, no lock taken first.
+const char* const kBareBlock = R"(
+    UPDATE norda_pcp.lote_entrada SET bloqueado = 1
+     WHERE id_lote_entrada IN (SELECT c.numero FROM norda.clausula_in c WHERE c.chave = 1))";
+const char* const kBareRelease = R"(
+    UPDATE norda_pcp.lote_entrada SET bloqueado = 0
+     WHERE id_lote_entrada IN (SELECT c.numero FROM norda.clausula_in c WHERE c.chave = 8))";
+
 struct Round {
     Timing keys, block, release;
 };
 
-// One round: the block of the first half and the release of the committed
-// block, each in a transaction of its own that is rolled back.
-Round round(PGconn* c, const std::string& toBlock, const std::string& setupBlock,
-            const std::string& setupLabels, const char* block, const char* release) {
+struct Labels {
+    std::string toBlock;     // free labels the block rounds block
+    std::string setupBlock;  // the committed block the release rounds release
+    std::string setupLabels; // its labels
+};
+
+// One round: the block of the free labels and the release of the committed
+// block, each in a transaction of its own that keeps only `set`'s indexes and
+// is rolled back. Keys: chave 1 the labels to block, 9 the block to release,
+// 8 its labels (for the bare release).
+Round round(PGconn* c, const IndexSets& sets, const std::vector<std::string>& set, const Labels& l,
+            const char* block, const char* release) {
     Round t;
     run(c, "BEGIN");
-    run(c, "DELETE FROM norda.clausula_in WHERE chave IN (1, 9)");
-    t.keys = measure(c, [&] { writeKeys(c, 1, toBlock); });
+    sets.keepOnly(set);
+    run(c, "DELETE FROM norda.clausula_in WHERE chave IN (1, 8, 9)");
+    t.keys = measure(c, [&] { writeKeys(c, 1, l.toBlock); });
     t.block = measure(c, [&] { run(c, block); });
-    if (blockedCount(c, toBlock) != kLabels)
+    if (blockedCount(c, l.toBlock) != kLabels)
         fail("the block did not block every label", c);
     run(c, "ROLLBACK");
 
     run(c, "BEGIN");
-    run(c, "DELETE FROM norda.clausula_in WHERE chave IN (1, 9)");
-    writeKeys(c, 9, "{" + setupBlock + "}");
+    sets.keepOnly(set);
+    run(c, "DELETE FROM norda.clausula_in WHERE chave IN (1, 8, 9)");
+    writeKeys(c, 9, "{" + l.setupBlock + "}");
+    writeKeys(c, 8, l.setupLabels);
     t.release = measure(c, [&] { run(c, release); });
-    if (blockedCount(c, setupLabels) != 0)
+    if (blockedCount(c, l.setupLabels) != 0)
         fail("the release did not free every label", c);
     run(c, "ROLLBACK");
     return t;
@@ -291,20 +434,35 @@ struct Series {
     double medianCpu() const { return median(cpu); }
 };
 
-void print(const char* what, const Series& s) {
+// Block, release and both of one way of writing, under one index set.
+struct Figures {
+    Series block, release, both;
+    void add(const Round& r) {
+        block.add(r.block);
+        release.add(r.release);
+        both.add(r.block, r.release);
+    }
+};
+
+struct Way {
+    const char* name;
+    const char* block;
+    const char* release;
+    Figures former, kept;
+};
+
+std::string cell(const Series& s) {
+    char b[64];
     if (s.medianCpu() >= 0)
-        std::printf("  %-44s %8.1f ms   (server CPU %7.1f ms)\n", what, s.medianWall(),
-                    s.medianCpu());
+        std::snprintf(b, sizeof b, "%8.1f (CPU %7.1f)", s.medianWall(), s.medianCpu());
     else
-        std::printf("  %-44s %8.1f ms\n", what, s.medianWall());
+        std::snprintf(b, sizeof b, "%8.1f", s.medianWall());
+    return b;
 }
 
-void ratio(const char* what, const Series& routine, const Series& hand, const char* goal) {
-    std::printf("  ratio routine/hand-written, %-16s %5.2f", what,
-                routine.medianWall() / hand.medianWall());
-    if (routine.medianCpu() > 0 && hand.medianCpu() > 0)
-        std::printf("   (CPU %.2f)", routine.medianCpu() / hand.medianCpu());
-    std::printf("%s\n", goal);
+void row(const std::string& what, const Series& former, const Series& kept) {
+    std::printf("  %-38s %-22s %-22s %5.2f\n", what.c_str(), cell(former).c_str(),
+                cell(kept).c_str(), kept.medianWall() / former.medianWall());
 }
 
 } // namespace
@@ -317,65 +475,78 @@ int main() {
     run(c, "SET client_min_messages = warning");
     passRoleGate(c);
     removeSetupBlock(c); // left over by an interrupted run
-    const std::vector<std::string> labels = freeLabels(c);
+    const IndexSets sets(c);
+    const std::vector<std::string> halves = freeLabels(c);
 
     run(c, "BEGIN");
-    run(c, "DELETE FROM norda.clausula_in WHERE chave IN (1, 9)");
-    writeKeys(c, 1, labels[1]);
+    run(c, "DELETE FROM norda.clausula_in WHERE chave IN (1, 8, 9)");
+    writeKeys(c, 1, halves[1]);
     run(c,
         R"(SELECT norda_pcp.executa_bloqueio_desbloqueio(1, 1, 'B', $1, 'Bloco do benchmark.', 1, 0))",
         {kSetupDocument});
     run(c, "COMMIT");
-    const std::string setupBlock =
-        value(c,
-              "SELECT max(id_bloqueio_lote_entrada) FROM norda_pcp.bloqueio_lote_entrada"
-              " WHERE numero_documento = $1",
-              {kSetupDocument});
+    const Labels labels{halves[0],
+                        value(c,
+                              "SELECT max(id_bloqueio_lote_entrada) FROM "
+                              "norda_pcp.bloqueio_lote_entrada WHERE numero_documento = $1",
+                              {kSetupDocument}),
+                        halves[1]};
 
-    auto routineRound = [&] {
-        return round(c, labels[0], setupBlock, labels[1], kRoutineBlock, kRoutineRelease);
-    };
-    auto handRound = [&] {
-        return round(c, labels[0], setupBlock, labels[1], kHandBlock, kHandRelease);
-    };
-    // Warm both paths once, then alternate.
-    routineRound();
-    handRound();
-    Series keys, rBlock, rRelease, rBoth, hBlock, hRelease, hBoth;
-    for (int i = 0; i < kRounds; ++i) {
-        const Round r = routineRound();
-        const Round h = handRound();
-        keys.add(r.keys);
-        keys.add(h.keys);
-        rBlock.add(r.block);
-        rRelease.add(r.release);
-        rBoth.add(r.block, r.release);
-        hBlock.add(h.block);
-        hRelease.add(h.release);
-        hBoth.add(h.block, h.release);
-    }
+    Way ways[] = {{"routine", kRoutineBlock, kRoutineRelease, {}, {}},
+                  {"hand-written SQL", kHandBlock, kHandRelease, {}, {}},
+                  {"floor: bare UPDATE of the flag", kBareBlock, kBareRelease, {}, {}}};
+    // Every way under both sets once to warm, then alternated rounds.
+    Series keys;
+    for (int i = -1; i < kRounds; ++i)
+        for (Way& w : ways) {
+            const Round f = round(c, sets, kFormerSet, labels, w.block, w.release);
+            const Round k = round(c, sets, kKeptSet, labels, w.block, w.release);
+            if (i < 0)
+                continue;
+            w.former.add(f);
+            w.kept.add(k);
+            keys.add(f.keys);
+            keys.add(k.keys);
+        }
     removeSetupBlock(c);
 
-    std::printf("block %d labels, release a block of %d labels (medians of %d alternated rounds)\n",
-                kLabels, kLabels, kRounds);
-    print("writing the keys (one INSERT of an array):", keys);
-    print("routine, block (A):", rBlock);
-    print("routine, release of the block (C):", rRelease);
-    print("hand-written SQL, block:", hBlock);
-    print("hand-written SQL, release:", hRelease);
-    std::printf("  goals: keys < 200 ms; routine < 1 s each; at most 1.2 x hand-written\n");
-    ratio("block:", rBlock, hBlock, "");
-    ratio("release:", rRelease, hRelease, "");
-    ratio("both:", rBoth, hBoth, " (goal <= 1.2)");
+    std::printf("block %d labels, release a block of %d labels (medians of %d alternated rounds, "
+                "%s)\n",
+                kLabels, kLabels, kRounds, bench::loadAverage().toUtf8().constData());
+    std::printf("  labels table: former index set %zu + key, kept set %zu + key\n",
+                kFormerSet.size(), kKeptSet.size());
+    std::printf("  %-38s %8.1f ms\n",
+                "writing the keys (one INSERT of an array):", keys.medianWall());
+    std::printf("  %-38s %-22s %-22s %s\n", "ms (server CPU ms)", "former set", "kept set",
+                "kept/former");
+    for (const Way& w : ways) {
+        row(std::string(w.name) + ", block", w.former.block, w.kept.block);
+        row(std::string(w.name) + ", release", w.former.release, w.kept.release);
+    }
+    const Way& routine = ways[0];
+    const Way& hand = ways[1];
+    const Way& floor = ways[2];
+    std::printf("  kept set: routine / hand-written %.2f (goal <= 1.2), routine / floor %.2f\n",
+                routine.kept.both.medianWall() / hand.kept.both.medianWall(),
+                routine.kept.both.medianWall() / floor.kept.both.medianWall());
+    std::printf("  goals: keys < 200 ms; routine < 1 s each (kept set)\n");
 
     const QString count = QString::number(kLabels);
     bench::summary("writing " + count + " keys", keys.medianWall(), bench::kNoReference, "ms",
                    "< 200");
-    bench::summary("block of " + count + " labels by the routine", rBlock.medianWall(),
-                   bench::kNoReference, "ms", "< 1000");
-    bench::summary("release of " + count + " labels by the routine", rRelease.medianWall(),
-                   bench::kNoReference, "ms", "< 1000");
-    bench::summary("block and release: routine vs hand-written SQL", rBoth.medianWall(),
-                   hBoth.medianWall(), "ms", "<= 1.2");
+    bench::summary("block of " + count + " labels by the routine", routine.kept.block.medianWall(),
+                   bench::kNoReference, "ms", "< 1000",
+                   QStringLiteral("floor (bare UPDATE of the flag) %1 ms")
+                       .arg(floor.kept.block.medianWall(), 0, 'f', 0));
+    bench::summary("release of " + count + " labels by the routine",
+                   routine.kept.release.medianWall(), bench::kNoReference, "ms", "< 1000",
+                   QStringLiteral("floor (bare UPDATE of the flag) %1 ms")
+                       .arg(floor.kept.release.medianWall(), 0, 'f', 0));
+    bench::summary("block and release: routine vs hand-written SQL", routine.kept.both.medianWall(),
+                   hand.kept.both.medianWall(), "ms", "<= 1.2");
+    bench::summary("block and release: routine vs bare UPDATE of the flag (floor)",
+                   routine.kept.both.medianWall(), floor.kept.both.medianWall(), "ms", "");
+    bench::summary("block and release by the routine: kept vs former index set",
+                   routine.kept.both.medianWall(), routine.former.both.medianWall(), "ms", "< 1");
     return 0;
 }

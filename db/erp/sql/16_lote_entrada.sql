@@ -65,22 +65,38 @@ CREATE TABLE norda_pcp.lote_entrada (
 
 ALTER SEQUENCE norda_pcp.sq_lote_entrada OWNED BY norda_pcp.lote_entrada.id_lote_entrada;
 
--- Every list is one warehouse of one company; the production date is its
--- commonest further filter.
+-- Every index here is paid by every block and release of labels (a flag
+-- update writes a new entry into each), so only those a statement needs are
+-- kept (db/README.md, "Indexes of the labels table"). References to rows that
+-- few labels have are indexed only where set. Not indexed: the product (every
+-- list names the warehouse; ix_lote_entrada_almox_produto serves it), the
+-- production line and the chamber (a few per warehouse: their filters narrow
+-- a warehouse's period, read by ix_lote_entrada_almox_producao).
+-- Every labels list: one warehouse of one company, mostly of a production period.
 CREATE INDEX ix_lote_entrada_almox_producao ON norda_pcp.lote_entrada (codigo_almoxarifado, data_producao);
+-- The label-number search of the list, the inquiry and the station's scan.
 CREATE INDEX ix_lote_entrada_numero_caixa ON norda_pcp.lote_entrada (numero_caixa);
-CREATE INDEX ix_lote_entrada_produto ON norda_pcp.lote_entrada (sequencial_produto);
+-- The pallet search and scan; a pallet's delete checks its labels.
 CREATE INDEX ix_lote_entrada_pallet ON norda_pcp.lote_entrada (id_pallet);
+-- The production-order filter; an order's delete checks its labels.
 CREATE INDEX ix_lote_entrada_tabela_pcp ON norda_pcp.lote_entrada (id_tabela_pcp);
--- An order's labels of a day: the order alone covers a third of a company's.
-CREATE INDEX ix_lote_entrada_ordem_venda ON norda_pcp.lote_entrada (id_ordem_venda, data_producao);
-CREATE INDEX ix_lote_entrada_linha ON norda_pcp.lote_entrada (id_linha_producao);
+-- The address filter and the stock of one storage address.
 CREATE INDEX ix_lote_entrada_endereco ON norda_pcp.lote_entrada (id_endereco_almoxarifado);
-CREATE INDEX ix_lote_entrada_camara ON norda_pcp.lote_entrada (id_camara);
-CREATE INDEX ix_lote_entrada_item_recepcao ON norda_pcp.lote_entrada (id_item_recepcao_produto);
-CREATE INDEX ix_lote_entrada_item_devolucao ON norda_pcp.lote_entrada (id_item_lote_devolucao);
-CREATE INDEX ix_lote_entrada_recepcao_orig ON norda_pcp.lote_entrada (id_recepcao_origem);
-CREATE INDEX ix_lote_entrada_rastreio_orig ON norda_pcp.lote_entrada (id_rastreio_origem);
+-- The sales-order filter with its day: the order alone covers a third of a company's.
+CREATE INDEX ix_lote_entrada_ordem_venda ON norda_pcp.lote_entrada (id_ordem_venda, data_producao)
+    WHERE id_ordem_venda IS NOT NULL;
+-- The reception filter (through the reception's items); an item's delete checks its labels.
+CREATE INDEX ix_lote_entrada_item_recepcao ON norda_pcp.lote_entrada (id_item_recepcao_produto)
+    WHERE id_item_recepcao_produto IS NOT NULL;
+-- The return (BO) filter, by which return blocks list their labels; a return item's delete.
+CREATE INDEX ix_lote_entrada_item_devolucao ON norda_pcp.lote_entrada (id_item_lote_devolucao)
+    WHERE id_item_lote_devolucao IS NOT NULL;
+-- The receiving-order filter.
+CREATE INDEX ix_lote_entrada_recepcao_orig ON norda_pcp.lote_entrada (id_recepcao_origem)
+    WHERE id_recepcao_origem IS NOT NULL;
+-- The origin-trace filters (trace, document, lot, SIF of origin).
+CREATE INDEX ix_lote_entrada_rastreio_orig ON norda_pcp.lote_entrada (id_rastreio_origem)
+    WHERE id_rastreio_origem IS NOT NULL;
 -- No index reads bloqueado: no search uses one, and an index on it would be
 -- rewritten by every block and release and rule out in-page updates.
 
