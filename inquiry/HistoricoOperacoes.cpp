@@ -3,9 +3,13 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DisplayFormat.h"
 
+#include <QCache>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <memory>
 
 namespace {
 
@@ -27,10 +31,17 @@ constexpr int AlturaFaixa = 32;
 constexpr int AlturaLinha = 22;
 constexpr int Margem = 4;
 
-// Paints one event's panel from the model's roles.
+// Paints one event's panel from the model's roles. A panel is painted once
+// into a pixmap and then copied while it scrolls: shaping its texts again
+// on every step was most of a step's cost.
 class PainelOperacao : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    PainelOperacao(const QAbstractItemModel* modelo, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , pinturas_(MaximoPixels) {
+        connect(modelo, &QAbstractItemModel::modelReset, this, [this] { pinturas_.clear(); });
+        connect(modelo, &QAbstractItemModel::dataChanged, this, [this] { pinturas_.clear(); });
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
         return {option.rect.width(), THistoricoOperacoes::AlturaPainel};
@@ -38,11 +49,44 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        const bool atual = option.state & QStyle::State_Selected;
+        const qreal escala = p->device()->devicePixelRatio();
+        const QColor fundo = option.palette.color(QPalette::Base);
+        if (option.rect.size() != tamanho_ || escala != escala_ || option.font != fonte_ ||
+            fundo != fundo_) {
+            pinturas_.clear();
+            tamanho_ = option.rect.size();
+            escala_ = escala;
+            fonte_ = option.font;
+            fundo_ = fundo;
+        }
+        const quint64 chave = quint64(index.row()) << 1 | (atual ? 1 : 0);
+        if (const QPixmap* pronta = pinturas_.object(chave)) {
+            p->drawPixmap(option.rect.topLeft(), *pronta);
+            return;
+        }
+        // The whole item, margins too, on the viewport's own background.
+        auto imagem = std::make_unique<QPixmap>(option.rect.size() * escala);
+        imagem->setDevicePixelRatio(escala);
+        imagem->fill(fundo);
+        {
+            QPainter q(imagem.get());
+            pintar(&q, QRect(QPoint(), option.rect.size()), option.font, atual, index);
+        }
+        p->drawPixmap(option.rect.topLeft(), *imagem);
+        const int custo = option.rect.width() * option.rect.height();
+        pinturas_.insert(chave, imagem.release(), std::min(custo, MaximoPixels));
+    }
+
+private:
+    // About twenty panels of a usual width: more than a screen shows.
+    static constexpr int MaximoPixels = 2'000'000;
+
+    static void pintar(QPainter* p, const QRect& area, const QFont& fonte, bool atual,
+                       const QModelIndex& index) {
         using M = THistoricoOperacoesModel;
         const auto texto = [&](int papel) { return index.data(papel).toString(); };
-        p->save();
-        const QRect painel = option.rect.adjusted(Margem, Margem, -Margem, 0);
-        const bool atual = option.state & QStyle::State_Selected;
+        const QRect painel = area.adjusted(Margem, Margem, -Margem, 0);
         p->fillRect(painel, Qt::white);
         p->setPen(atual ? QPen(QColor(0, 0, 128), 2) : QPen(QColor(160, 160, 160), 1));
         p->drawRect(painel.adjusted(0, 0, -1, -1));
@@ -51,7 +95,7 @@ public:
         p->fillRect(faixa, Faixa);
         const QRect quadrado(faixa.left(), faixa.top(), AlturaFaixa + 8, AlturaFaixa);
         p->fillRect(quadrado, Quadrado);
-        QFont titulo = option.font;
+        QFont titulo = fonte;
         titulo.setPixelSize(16);
         titulo.setBold(true);
         p->setFont(titulo);
@@ -65,7 +109,7 @@ public:
             operacao, Qt::AlignVCenter | Qt::AlignLeft,
             QFontMetrics(titulo).elidedText(texto(M::Operacao), Qt::ElideRight, operacao.width()));
 
-        QFont corpo = option.font;
+        QFont corpo = fonte;
         corpo.setPixelSize(13);
         p->setFont(corpo);
         p->setPen(Qt::black);
@@ -86,8 +130,14 @@ public:
         const QRect ultima(esquerda, topo + 4 * AlturaLinha, largura,
                            painel.bottom() - Margem - (topo + 4 * AlturaLinha));
         p->drawText(ultima, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, texto(M::Linha6));
-        p->restore();
     }
+
+    mutable QCache<quint64, QPixmap> pinturas_;
+    // What every kept panel was painted with.
+    mutable QSize tamanho_;
+    mutable qreal escala_ = 0;
+    mutable QFont fonte_;
+    mutable QColor fundo_;
 };
 
 } // namespace
@@ -101,8 +151,13 @@ void THistoricoOperacoesModel::setQuery(db::Query* query) {
     if (query_)
         disconnect(query_, nullptr, this, nullptr);
     query_ = query;
-    if (query_)
+    if (query_) {
         connect(query_, &db::Query::reset, this, &THistoricoOperacoesModel::releer);
+        connect(query_, &db::Query::rowChanged, this, [this](int row) {
+            if (row >= 0 && row < linhas_)
+                emit dataChanged(index(row), index(row));
+        });
+    }
     releer();
 }
 
@@ -152,7 +207,7 @@ THistoricoOperacoes::THistoricoOperacoes(QWidget* parent)
     : QListView(parent)
     , modelo_(new THistoricoOperacoesModel(this)) {
     setModel(modelo_);
-    setItemDelegate(new PainelOperacao(this));
+    setItemDelegate(new PainelOperacao(modelo_, this));
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaDevices>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QToolButton>
 
@@ -229,6 +230,36 @@ private slots:
         QCOMPARE(pnlStatus()->text(), historico(ultimo, THistoricoOperacoesModel::Status));
         QCOMPARE(form->dados().operacoes().recNo(), ultimo + 1);
         QCOMPARE(corStatus(), Verde);
+    }
+
+    // The history as a view of its own would paint it afresh: after another
+    // label's history, and after an event's row changed in the statement.
+    void historyPanelsShowTheRowsTheyHaveNow() {
+        estacao("ESTACAO-MANUAL");
+        const auto mostraOQueTem = [this] {
+            THistoricoOperacoes novo;
+            novo.setFont(grdHistorico()->font());
+            novo.setPalette(grdHistorico()->palette());
+            novo.resize(grdHistorico()->size());
+            novo.setQuery(grdHistorico()->modelo()->query());
+            novo.setCurrentIndex(novo.modelo()->index(grdHistorico()->currentIndex().row()));
+            novo.doItemsLayout(); // the scroll range, as showing it would
+            novo.verticalScrollBar()->setValue(grdHistorico()->verticalScrollBar()->value());
+            return grdHistorico()->viewport()->grab().toImage() ==
+                   novo.viewport()->grab().toImage();
+        };
+        digitar("100010");
+        QTRY_COMPARE(edtCodBar()->text(), QString("100010"));
+        QVERIFY(mostraOQueTem());
+
+        digitar("100022");
+        QTRY_COMPARE(edtCodBar()->text(), QString("100022"));
+        QVERIFY(mostraOQueTem());
+
+        db::Query* q = grdHistorico()->modelo()->query();
+        q->setCell(0, q->fieldIndex("LINHA_1"), db::Variant(QStringLiteral("Linha trocada")));
+        QCOMPARE(historico(0, THistoricoOperacoesModel::Linha1), QString("Linha trocada"));
+        QVERIFY(mostraOQueTem());
     }
 
     // A packet whose length has no layout: the information box, nothing read;
