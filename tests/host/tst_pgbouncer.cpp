@@ -137,9 +137,10 @@ private slots:
     // next client of the same login: that client passes no gate it did not
     // pass itself, so it reads nothing gated and writes nothing.
     void nextClientOnTheServerConnectionPassesNoGate() {
-        Data_Base().setParams(TDataModule_Library::designParams());
-        if (!Data_Base().connected())
+        if (!Data_Base().connected()) {
+            Data_Base().setParams(TDataModule_Library::designParams());
             Data_Base().open();
+        }
         QCOMPARE(inteiro(Data_Base(), "SELECT CAST(norda.papel_habilitado() AS integer)"), 1);
         const int processo = inteiro(Data_Base(), "SELECT pg_backend_pid()");
         Data_Base().close();
