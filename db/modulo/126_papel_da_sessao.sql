@@ -8,8 +8,8 @@
 -- which the session knows as the sequence's currval. A token can be typed by
 -- hand (it is a setting); a currval cannot, and DISCARD ALL forgets it, so a
 -- client that learned the previous client's token still passes nothing.
--- Records made before this change name no session: they pass no more, and
--- sessions logged in at the upgrade pass the gate again.
+-- Records made before this change name no session and are removed: sessions
+-- logged in during the upgrade pass the gate again.
 
 DELETE FROM norda.sessao_habilitada;
 
