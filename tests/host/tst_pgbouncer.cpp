@@ -1,6 +1,7 @@
 // Stations through PgBouncer in session mode: the module's own login from
 // the site settings (role gate, company), then a block and a release of a
-// label, each a server routine in one transaction, all through the pooler.
+// label, each a server routine in one transaction, all through the pooler;
+// and the next client of the same server connection starts at the gate.
 
 #include "common/Rotinas.h"
 #include "host/U_Datamodule_Library.h"
@@ -130,6 +131,35 @@ private slots:
                      QString::number(historicoAntes));
         h.open();
         QCOMPARE(h.field(0).asString(), QString("1:cq_qualidade,0:cq_qualidade"));
+    }
+
+    // The pooler hands the server connection the module logged in on to the
+    // next client of the same login: that client passes no gate it did not
+    // pass itself, so it reads nothing gated and writes nothing.
+    void nextClientOnTheServerConnectionPassesNoGate() {
+        if (!Data_Base().connected()) {
+            Data_Base().setParams(TDataModule_Library::designParams());
+            Data_Base().open();
+        }
+        QCOMPARE(inteiro(Data_Base(), "SELECT CAST(norda.papel_habilitado() AS integer)"), 1);
+        const int processo = inteiro(Data_Base(), "SELECT pg_backend_pid()");
+        Data_Base().close();
+
+        db::Database seguinte;
+        seguinte.setParams({QStringLiteral("SERVER NAME=host=%1/sock port=6432 dbname=%2")
+                                .arg(pasta, banco->name()),
+                            "USER NAME=" + TestDatabase::state("CQ_PG_USER")});
+        seguinte.open();
+        QCOMPARE(inteiro(seguinte, "SELECT pg_backend_pid()"), processo);
+        QCOMPARE(inteiro(seguinte, "SELECT CAST(norda.papel_habilitado() AS integer)"), 0);
+        QCOMPARE(inteiro(seguinte, "SELECT count(*) FROM norda_pcp.lote_entrada"), 0);
+        QCOMPARE(inteiro(seguinte, "SELECT count(*) FROM norda_pcp.hist_bloqueio_lote_entrada"), 0);
+        try {
+            inteiro(seguinte, "SELECT norda.exige_papel()");
+            QFAIL("a write routine's gate check let the next client through");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.sqlState(), QString("42501"));
+        }
     }
 };
 
