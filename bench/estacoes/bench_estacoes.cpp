@@ -37,6 +37,7 @@
 #include "tests/support/janela_apoio.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -119,10 +120,17 @@ db::Query& buscaDoFormulario(const QWidget& f, const QString& label) {
     filho<TNumEdit>(f, "edtAlmoxarifado")->setValue(101);
     filho<TRadioGroup>(f, "RdG_Situacao")->setItemIndex(2);          // "Todos"
     filho<TRadioGroup>(f, "RdG_SituacaoEtiquetas")->setItemIndex(1); // "Todas"
+    // The label field opens through its box, as a user opens it.
+    if (auto* caixa = filho<QCheckBox>(f, "ckbEtiqueta"); !caixa->isChecked())
+        caixa->click();
     auto* etiqueta = filho<QLineEdit>(f, "edtEtiqueta");
     etiqueta->setText(label);
     QTest::keyClick(etiqueta, Qt::Key_Return); // Enter in the field searches
-    return *filho<db::Query>(f, "Q_LoteEntrada");
+    auto& lista = *filho<db::Query>(f, "Q_LoteEntrada");
+    // A statement the form never ran would be benchmarked with whatever it holds.
+    if (!lista.active() || lista.recordCount() != 1)
+        qFatal("the form did not list label %s", qPrintable(label));
+    return lista;
 }
 
 struct Scripts {
