@@ -394,19 +394,26 @@ struct SearchCase {
     double goalMs = 0;      // database time of later searches; 0: informs only
 };
 
-// Planning of the statement as a list is planned: its values bound, for all
-// its rows, not compiled, in the module's own session.
+// A figure of the statement's plan, its values bound as the form bound them.
+double explainFigure(db::Database& d, const db::Query& listed, const QString& options,
+                     const QString& figure) {
+    db::Query q(d);
+    q.setSqlText("EXPLAIN (" + options + ", FORMAT JSON) " + listed.sqlText());
+    for (int i = 0; i < q.paramCount(); ++i)
+        q.param(i) = listed.params()[size_t(i)];
+    q.open();
+    const QRegularExpression re("\"" + figure + "\": ([0-9.]+)");
+    return re.match(q.field(0).asString()).captured(1).toDouble();
+}
+
+// Planning of the statement as a list is planned: for all its rows, not
+// compiled, in the module's own session.
 double planningMs(const db::Query& listed) {
     db::Transaction tx(Data_Base());
     Data_Base().execute(QStringLiteral("SELECT set_config('cursor_tuple_fraction', '1', true),"
                                        " set_config('jit', 'off', true)"));
-    db::Query q(Data_Base());
-    q.setSqlText("EXPLAIN (SUMMARY ON, FORMAT JSON) " + listed.sqlText());
-    for (int i = 0; i < q.paramCount(); ++i)
-        q.param(i) = listed.params()[size_t(i)];
-    q.open();
-    static const QRegularExpression planning(QStringLiteral("\"Planning Time\": ([0-9.]+)"));
-    return planning.match(q.field(0).asString()).captured(1).toDouble();
+    return explainFigure(Data_Base(), listed, QStringLiteral("SUMMARY ON"),
+                         QStringLiteral("Planning Time"));
 }
 
 // The form's search against the same statement in the warm psql session,
@@ -543,13 +550,8 @@ struct RowSecurityRun {
 };
 
 double serverExecutionMs(db::Database& d, const db::Query& listed) {
-    db::Query q(d);
-    q.setSqlText("EXPLAIN (ANALYZE, TIMING OFF, FORMAT JSON) " + listed.sqlText());
-    for (int i = 0; i < q.paramCount(); ++i)
-        q.param(i) = listed.params()[size_t(i)];
-    q.open();
-    static const QRegularExpression execution(QStringLiteral("\"Execution Time\": ([0-9.]+)"));
-    return execution.match(q.field(0).asString()).captured(1).toDouble();
+    return explainFigure(d, listed, QStringLiteral("ANALYZE, TIMING OFF"),
+                         QStringLiteral("Execution Time"));
 }
 
 void rowSecurityCost(const QString& conninfo, const QString& title, const db::Query& listed,
