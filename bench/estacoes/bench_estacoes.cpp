@@ -459,8 +459,11 @@ int main(int argc, char** argv) {
         falhasTotais += r.falhas;
         const QString prefixo = QStringLiteral("stations %1: ").arg(n);
         const QString nota = QStringLiteral("TPS %1").arg(f1(r.tps));
-        bench::summary(prefixo + "inquiry read p95", pConsulta, bench::kNoReference, "ms", "< 100",
-                       nota);
+        // A run whose inquiries never ran has no p95 to meet a goal with.
+        const bool consultou = !r.latencias[1].empty();
+        bench::summary(prefixo + "inquiry read p95", pConsulta, bench::kNoReference, "ms",
+                       consultou ? QStringLiteral("< 100") : QString(),
+                       consultou ? nota : nota + QStringLiteral("; no inquiry ran"));
         bench::summary(prefixo + "label search p95", pBusca, bench::kNoReference, "ms", "", nota);
         bench::summary(prefixo + "block 100 + release p95", pBloqueio, bench::kNoReference, "ms",
                        "", nota);
