@@ -44,13 +44,8 @@ QToolButton* botaoPesquisaCodigo(const QString& nome, QWidget* pai) {
 }
 
 QLabel* rotuloDescricao(const QString& nome, const QString& texto, QWidget* pai) {
-    auto* rotulo = new QLabel(texto, pai);
-    rotulo->setObjectName(nome);
-    QFont f = rotulo->font();
-    f.setBold(true);
-    rotulo->setFont(f);
-    rotulo->setStyleSheet(QStringLiteral("color: navy;"));
-    rotulo->setMinimumWidth(160);
+    QLabel* rotulo = bloqueio::textoDescricao(nome, pai);
+    rotulo->setText(texto);
     return rotulo;
 }
 

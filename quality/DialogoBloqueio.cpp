@@ -1,5 +1,6 @@
 #include "quality/DialogoBloqueio.h"
 
+#include "common/DBControles.h"
 #include "platform/db/DbError.h"
 
 #include <QIcon>
@@ -25,6 +26,15 @@ QIcon lupa() {
     return QIcon(pixmap);
 }
 
+// Bold navy: what the dialog shows rather than what the user types.
+void comoDescricao(QLabel* rotulo) {
+    QFont f = rotulo->font();
+    f.setBold(true);
+    rotulo->setFont(f);
+    rotulo->setStyleSheet(QStringLiteral("color: navy;"));
+    rotulo->setMinimumWidth(160);
+}
+
 } // namespace
 
 QToolButton* botaoPesquisa(const QString& nome, QWidget* parent) {
@@ -40,12 +50,24 @@ QToolButton* botaoPesquisa(const QString& nome, QWidget* parent) {
 QLabel* textoDescricao(const QString& nome, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(nome);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: navy;"));
-    label->setMinimumWidth(160);
+    comoDescricao(label);
     return label;
+}
+
+TDBText* textoDoRegistro(const QString& nome, db::Query* fonte, const QString& campo,
+                         QWidget* parent) {
+    auto* t = new TDBText(parent);
+    t->setObjectName(nome);
+    comoDescricao(t);
+    t->link()->setDataSource(fonte);
+    t->link()->setDataField(campo);
+    return t;
+}
+
+void fundoDeBotao(QWidget* campo) {
+    QPalette pal = campo->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    campo->setPalette(pal);
 }
 
 db::Variant parametroDaOperacao(const QString& parametro, Operacao operacao) {

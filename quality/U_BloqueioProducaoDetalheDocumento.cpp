@@ -26,19 +26,6 @@ namespace {
 
 const QString ParametroBloqueio = QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA");
 
-TDBText* textoCampo(const QString& nome, db::Query* fonte, const QString& campo, QWidget* parent) {
-    auto* t = new TDBText(parent);
-    t->setObjectName(nome);
-    QFont f = t->font();
-    f.setBold(true);
-    t->setFont(f);
-    t->setStyleSheet(QStringLiteral("color: navy;"));
-    t->setMinimumWidth(160);
-    t->link()->setDataSource(fonte);
-    t->link()->setDataField(campo);
-    return t;
-}
-
 // The release's sector and reason: every row of their tables, refused when
 // inactive (and a reason of another type, see motivoDeOutroTipo).
 RegraCodigo regraLiberacao(const QString& nome, const QString& legenda, const QString& pesquisa,
@@ -60,13 +47,6 @@ QLabel* rotulo(const QString& nome, const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
     l->setObjectName(nome);
     return l;
-}
-
-// The button-face colour of a field the user cannot change.
-void fundoDeBotao(QWidget* campo) {
-    QPalette pal = campo->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
-    campo->setPalette(pal);
 }
 
 std::vector<ui::GridColumn> colunasEtiquetas() {
@@ -160,16 +140,18 @@ void TF_BloqueioProducaoDetalheDocumento::construir(const QString& sqlRegistro,
     GroupBox_Bloqueio = new QGroupBox(QStringLiteral("  Bloqueio  "), corpo);
     GroupBox_Bloqueio->setObjectName(QStringLiteral("GroupBox_Bloqueio"));
     auto* bloco = new QGridLayout(GroupBox_Bloqueio);
-    DBText_UsuarioBloqueio = textoCampo(QStringLiteral("DBText_UsuarioBloqueio"), registro,
-                                        QStringLiteral("USUARIO_BLOQUEIO"), GroupBox_Bloqueio);
-    DBText_DataBloqueio = textoCampo(QStringLiteral("DBText_DataBloqueio"), registro,
-                                     QStringLiteral("DATA_BLOQUEIO"), GroupBox_Bloqueio);
+    DBText_UsuarioBloqueio =
+        bloqueio::textoDoRegistro(QStringLiteral("DBText_UsuarioBloqueio"), registro,
+                                  QStringLiteral("USUARIO_BLOQUEIO"), GroupBox_Bloqueio);
+    DBText_DataBloqueio =
+        bloqueio::textoDoRegistro(QStringLiteral("DBText_DataBloqueio"), registro,
+                                  QStringLiteral("DATA_BLOQUEIO"), GroupBox_Bloqueio);
     DBText_SetorBloqueador =
-        textoCampo(QStringLiteral("DBText_SetorBloqueador"), registro,
-                   QStringLiteral("DESCRICAO_SETOR_BLOQUEADOR"), GroupBox_Bloqueio);
+        bloqueio::textoDoRegistro(QStringLiteral("DBText_SetorBloqueador"), registro,
+                                  QStringLiteral("DESCRICAO_SETOR_BLOQUEADOR"), GroupBox_Bloqueio);
     DBText_MotivoBloqueador =
-        textoCampo(QStringLiteral("DBText_MotivoBloqueador"), registro,
-                   QStringLiteral("DESCRICAO_MOTIVO_BLOQUEADOR"), GroupBox_Bloqueio);
+        bloqueio::textoDoRegistro(QStringLiteral("DBText_MotivoBloqueador"), registro,
+                                  QStringLiteral("DESCRICAO_MOTIVO_BLOQUEADOR"), GroupBox_Bloqueio);
     Edt_NumeroDocumento = new TDBEdit(GroupBox_Bloqueio);
     Edt_NumeroDocumento->setObjectName(QStringLiteral("Edt_NumeroDocumento"));
     Edt_NumeroDocumento->setMaxLength(100);
@@ -283,7 +265,7 @@ void TF_BloqueioProducaoDetalheDocumento::prepararDesbloqueio() {
     Edt_NumeroDocumento->setEnabled(false);
     ui::colourByState(Edt_NumeroDocumento);
     DBMemo1->setReadOnly(true);
-    fundoDeBotao(DBMemo1);
+    bloqueio::fundoDeBotao(DBMemo1);
     operacao_ = Operacao::Desbloqueio;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);

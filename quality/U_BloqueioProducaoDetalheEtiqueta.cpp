@@ -26,19 +26,6 @@ QLabel* rotulo(const QString& texto, QWidget* parent) {
     return new QLabel(texto, parent);
 }
 
-TDBText* textoCampo(const QString& nome, db::Query* fonte, const QString& campo, QWidget* parent) {
-    auto* t = new TDBText(parent);
-    t->setObjectName(nome);
-    QFont f = t->font();
-    f.setBold(true);
-    t->setFont(f);
-    t->setStyleSheet(QStringLiteral("color: navy;"));
-    t->setMinimumWidth(160);
-    t->link()->setDataSource(fonte);
-    t->link()->setDataField(campo);
-    return t;
-}
-
 TDBNumEdit* codigoCampo(const QString& nome, db::Query* fonte, const QString& campo,
                         QWidget* parent) {
     auto* e = new TDBNumEdit(parent);
@@ -64,13 +51,6 @@ RegraCodigo regraDoRegistro(const QString& legenda, const QString& pesquisa,
     r.inativo = legenda + QStringLiteral(" %1 inativo no sistema.");
     r.zeroEhCodigo = true;
     return r;
-}
-
-// The button-face colour of a field the user cannot change.
-void fundoDeBotao(QWidget* campo) {
-    QPalette pal = campo->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
-    campo->setPalette(pal);
 }
 
 } // namespace
@@ -103,20 +83,22 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget* 
     auto* grade = new QGridLayout(corpo);
     grade->setContentsMargins(8, 8, 8, 8);
 
-    DBText_Usuario =
-        textoCampo(QStringLiteral("DBText_Usuario"), registro, QStringLiteral("USUARIO"), corpo);
-    DBText_DataOperacao = textoCampo(QStringLiteral("DBText_DataOperacao"), registro,
-                                     QStringLiteral("DATA_OPERACAO"), corpo);
+    DBText_Usuario = bloqueio::textoDoRegistro(QStringLiteral("DBText_Usuario"), registro,
+                                               QStringLiteral("USUARIO"), corpo);
+    DBText_DataOperacao = bloqueio::textoDoRegistro(QStringLiteral("DBText_DataOperacao"), registro,
+                                                    QStringLiteral("DATA_OPERACAO"), corpo);
     Edt_SetorResponsavel = codigoCampo(QStringLiteral("Edt_SetorResponsavel"), registro,
                                        QStringLiteral("CODIGO_SETOR"), corpo);
     btnSetorResponsavel = bloqueio::botaoPesquisa(QStringLiteral("btnSetorResponsavel"), corpo);
-    DBText_DescricaoSetor = textoCampo(QStringLiteral("DBText_DescricaoSetor"), registro,
-                                       QStringLiteral("DESCRICAO_SETOR"), corpo);
+    DBText_DescricaoSetor =
+        bloqueio::textoDoRegistro(QStringLiteral("DBText_DescricaoSetor"), registro,
+                                  QStringLiteral("DESCRICAO_SETOR"), corpo);
     Edt_MotivoBloqueio = codigoCampo(QStringLiteral("Edt_MotivoBloqueio"), registro,
                                      QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"), corpo);
     btnMotivoBloqueio = bloqueio::botaoPesquisa(QStringLiteral("btnMotivoBloqueio"), corpo);
-    DBText_DescricaoMotivo = textoCampo(QStringLiteral("DBText_DescricaoMotivo"), registro,
-                                        QStringLiteral("DESCRICAO_MOTIVO"), corpo);
+    DBText_DescricaoMotivo =
+        bloqueio::textoDoRegistro(QStringLiteral("DBText_DescricaoMotivo"), registro,
+                                  QStringLiteral("DESCRICAO_MOTIVO"), corpo);
     Edt_NumeroDocumento = new TDBEdit(corpo);
     Edt_NumeroDocumento->setObjectName(QStringLiteral("Edt_NumeroDocumento"));
     Edt_NumeroDocumento->setMaxLength(100);
@@ -234,7 +216,7 @@ void TF_BloqueioProducaoDetalheEtiqueta::somenteLeitura() {
     btnSetorResponsavel->setEnabled(false);
     btnMotivoBloqueio->setEnabled(false);
     DBMemo1->setReadOnly(true);
-    fundoDeBotao(DBMemo1);
+    bloqueio::fundoDeBotao(DBMemo1);
     B_Grava->setEnabled(false);
 }
 
